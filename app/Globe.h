@@ -1,0 +1,26 @@
+#pragma once
+// The program's global state, and its helpers that need no window.
+#include "platform/Array.h"
+#include "platform/Ref.h"
+
+class File;
+class FolderItem;
+
+namespace Globe {
+extern Array<Ref<File>> Files;  // the loaded logs, from 1; element 0 stays nil
+extern Int32 CurFile;
+extern Int32 MaxTime;
+extern Int32 Start;
+extern Boolean Zoom;
+extern Boolean Play;
+extern Boolean Quitting;
+extern Boolean PrefsSaved;
+extern Boolean DirectCheck;
+extern Boolean DownloadUpdate;
+extern Boolean IgnoreNew;
+extern Int32 WinTop, WinLeft, WinHeight, WinWidth;
+extern Boolean Agreed;
+
+// Back to the start values (for tests).
+void ResetState();
+}  // namespace Globe

@@ -1,0 +1,518 @@
+#include "platform/Text.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Extent of a decimal number at the front of s (after blanks): returns the
+// start and end offsets, or start == end when there is none.
+void scanNumber(std::string_view s, size_t& begin, size_t& end) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  begin = i;
+  size_t j = i;
+  if (j < s.size() && (s[j] == '+' || s[j] == '-')) ++j;
+  size_t digits = 0;
+  while (j < s.size() && isDigit(s[j])) ++j, ++digits;
+  if (j < s.size() && s[j] == '.') {
+    ++j;
+    while (j < s.size() && isDigit(s[j])) ++j, ++digits;
+  }
+  if (digits == 0) {
+    end = begin;
+    return;
+  }
+  if (j < s.size() && (s[j] == 'e' || s[j] == 'E')) {
+    size_t k = j + 1;
+    if (k < s.size() && (s[k] == '+' || s[k] == '-')) ++k;
+    if (k < s.size() && isDigit(s[k])) {
+      while (k < s.size() && isDigit(s[k])) ++k;
+      j = k;
+    }
+  }
+  end = j;
+}
+
+Double parseExtent(std::string_view s, size_t begin, size_t end) {
+  const char* b = s.data() + begin;
+  const char* e = s.data() + end;
+  bool neg = false;
+  if (*b == '+' || *b == '-') {
+    neg = *b == '-';
+    ++b;
+  }
+  double v = 0;
+  auto r = std::from_chars(b, e, v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // from_chars leaves v untouched: decide between overflow and underflow.
+    const char* p = b;
+    while (p < e && (*p == '0' || *p == '.')) ++p;
+    bool tiny = p < e && (*p == 'e' || *p == 'E');
+    const char* ex = std::find_if(b, e, [](char c) { return c == 'e' || c == 'E'; });
+    if (ex < e && ex + 1 < e && ex[1] == '-') tiny = true;
+    v = tiny ? 0.0 : HUGE_VAL;
+  }
+  return neg ? -v : v;
+}
+
+Double parseRadix(std::string_view s, size_t i, int radix) {
+  UInt64 v = 0;
+  bool any = false;
+  for (; i < s.size(); ++i) {
+    char c = s[i];
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else break;
+    if (d >= radix) break;
+    v = v * UInt64(radix) + UInt64(d);
+    any = true;
+  }
+  return any ? static_cast<Double>(v) : 0.0;
+}
+
+bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Byte offset of the character at 0-based index n (or s.size()).
+size_t charOffset(std::string_view s, Int64 n) {
+  size_t i = 0;
+  while (n > 0 && i < s.size()) {
+    ++i;
+    while (i < s.size() && isContinuation(static_cast<unsigned char>(s[i]))) ++i;
+    --n;
+  }
+  return i;
+}
+
+}  // namespace
+
+Double ParseDouble(std::string_view s, size_t* used) {
+  size_t b, e;
+  scanNumber(s, b, e);
+  if (used) *used = (b == e) ? 0 : e;
+  if (b == e) return 0.0;
+  return parseExtent(s, b, e);
+}
+
+Double Val(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+  if (i + 1 < s.size() && s[i] == '&') {
+    char k = s[i + 1];
+    if (k == 'h' || k == 'H') return parseRadix(s, i + 2, 16);
+    if (k == 'o' || k == 'O') return parseRadix(s, i + 2, 8);
+    if (k == 'b' || k == 'B') return parseRadix(s, i + 2, 2);
+  }
+  return ParseDouble(s);
+}
+
+String Str(Int64 i) { return std::to_string(i); }
+
+String Str(Double d) {
+  if (std::isnan(d)) return "NAN";
+  if (std::isinf(d)) return d > 0 ? "INF" : "-INF";
+  if (d == 0) return "0";
+  if (std::fabs(d) < 1e15 && d == std::trunc(d)) return std::to_string(static_cast<Int64>(d));
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  std::string sci(buf, r.ptr);
+  // sci: [-]D[.DDDD]e[+-]XX
+  bool neg = sci[0] == '-';
+  std::string body = neg ? sci.substr(1) : sci;
+  size_t epos = body.find('e');
+  int exp10 = std::atoi(body.c_str() + epos + 1);
+  std::string digits;
+  for (size_t k = 0; k < epos; ++k)
+    if (body[k] != '.') digits += body[k];
+  std::string out;
+  if (exp10 >= -5 && exp10 < 15) {
+    if (exp10 < 0) {
+      out = "0." + std::string(size_t(-exp10 - 1), '0') + digits;
+    } else if (size_t(exp10) + 1 >= digits.size()) {
+      out = digits + std::string(size_t(exp10) + 1 - digits.size(), '0');
+    } else {
+      out = digits.substr(0, size_t(exp10) + 1) + "." + digits.substr(size_t(exp10) + 1);
+    }
+  } else {
+    out = digits.substr(0, 1);
+    if (digits.size() > 1) out += "." + digits.substr(1);
+    char eb[16];
+    std::snprintf(eb, sizeof eb, "e%+03d", exp10);
+    out += eb;
+  }
+  return neg ? "-" + out : out;
+}
+
+String Format(Double d, std::string_view pattern) {
+  // Choose the section: positive;negative;zero.
+  std::string_view sections[3];
+  int nsec = 0;
+  {
+    size_t start = 0;
+    for (size_t i = 0; i <= pattern.size() && nsec < 3; ++i) {
+      if (i == pattern.size() || (pattern[i] == ';' && (i == 0 || pattern[i - 1] != '\\'))) {
+        sections[nsec++] = pattern.substr(start, i - start);
+        start = i + 1;
+      }
+    }
+  }
+  std::string_view pat = sections[0];
+  bool explicitNegative = false;
+  if (d < 0 && nsec >= 2) {
+    pat = sections[1];
+    explicitNegative = true;
+  } else if (d == 0 && nsec >= 3) {
+    pat = sections[2];
+  }
+  if (std::isnan(d)) return "NAN";
+
+  // Parse placeholders.
+  int minInt = 0, minFrac = 0, maxFrac = 0;
+  bool point = false, thousands = false, percent = false, sci = false;
+  int expMin = 0;
+  bool expPlus = false;
+  std::string prefix, suffix;
+  int signPos = -1;  // 0 prefix, 1 suffix
+  bool plusSign = false;
+  bool seenDigit = false;
+  size_t i = 0;
+  for (; i < pat.size(); ++i) {
+    char c = pat[i];
+    if (c == '\\' && i + 1 < pat.size()) {
+      (seenDigit ? suffix : prefix) += pat[++i];
+    } else if (c == '#' || c == '0') {
+      if (!point) {
+        if (c == '0') ++minInt;
+      } else {
+        ++maxFrac;
+        if (c == '0') minFrac = maxFrac;
+      }
+      seenDigit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+      seenDigit = true;
+    } else if (c == ',' && !point) {
+      thousands = true;
+    } else if ((c == 'e' || c == 'E') && seenDigit && !sci) {
+      sci = true;
+      if (i + 1 < pat.size() && (pat[i + 1] == '+' || pat[i + 1] == '-')) {
+        expPlus = pat[i + 1] == '+';
+        ++i;
+      }
+      while (i + 1 < pat.size() && (pat[i + 1] == '0' || pat[i + 1] == '#')) {
+        if (pat[i + 1] == '0') ++expMin;
+        ++i;
+      }
+    } else if (c == '-' || c == '+') {
+      signPos = seenDigit ? 1 : 0;
+      plusSign = c == '+';
+      (seenDigit ? suffix : prefix) += '\x01';
+    } else if (c == '%') {
+      percent = true;
+      (seenDigit ? suffix : prefix) += '%';
+    } else {
+      (seenDigit ? suffix : prefix) += c;
+    }
+  }
+  double v = std::fabs(d);
+  if (percent) v *= 100;
+  int exponent = 0;
+  if (sci && v != 0) {
+    int intDigits = std::max(minInt, 1);
+    exponent = static_cast<int>(std::floor(std::log10(v))) - (intDigits - 1);
+    v /= std::pow(10.0, exponent);
+    // rounding may carry into a new digit
+    char probe[64];
+    std::snprintf(probe, sizeof probe, "%.*f", maxFrac, v);
+    if (std::atof(probe) >= std::pow(10.0, intDigits)) {
+      v /= 10;
+      ++exponent;
+    }
+  }
+  char buf[400];
+  std::snprintf(buf, sizeof buf, "%.*f", maxFrac, v);
+  std::string num = buf;
+  std::string ip = num, fp;
+  size_t dot = num.find('.');
+  if (dot != std::string::npos) {
+    ip = num.substr(0, dot);
+    fp = num.substr(dot + 1);
+  }
+  while (static_cast<int>(fp.size()) > minFrac && !fp.empty() && fp.back() == '0') fp.pop_back();
+  if (ip == "0" && minInt == 0) ip.clear();
+  while (static_cast<int>(ip.size()) < minInt) ip.insert(ip.begin(), '0');
+  if (thousands && ip.size() > 3) {
+    std::string t;
+    int n = 0;
+    for (size_t k = ip.size(); k-- > 0;) {
+      t.insert(t.begin(), ip[k]);
+      if (++n % 3 == 0 && k > 0) t.insert(t.begin(), ',');
+    }
+    ip = t;
+  }
+  std::string out = ip;
+  if (point) out += "." + fp;
+  if (sci) {
+    char eb[32];
+    std::string ed = std::to_string(std::abs(exponent));
+    while (static_cast<int>(ed.size()) < expMin) ed.insert(ed.begin(), '0');
+    std::snprintf(eb, sizeof eb, "e%s%s", exponent < 0 ? "-" : (expPlus ? "+" : ""), ed.c_str());
+    out += eb;
+  }
+  // A value that rounds to zero shows no sign.
+  bool negative = d < 0 && !explicitNegative && out.find_first_not_of("0.,e+-") != std::string::npos;
+  std::string sign = negative ? "-" : (plusSign ? "+" : "");
+  auto place = [&](std::string s) {
+    size_t p;
+    while ((p = s.find('\x01')) != std::string::npos) s.replace(p, 1, sign);
+    return s;
+  };
+  (void)signPos;
+  return place(prefix) + out + place(suffix);
+}
+
+Int32 CountFields(std::string_view s, std::string_view sep) {
+  if (s.empty()) return 0;
+  if (sep.empty()) return 1;
+  Int32 n = 1;
+  size_t pos = 0;
+  while ((pos = s.find(sep, pos)) != std::string_view::npos) {
+    ++n;
+    pos += sep.size();
+  }
+  return n;
+}
+
+std::string_view NthFieldView(std::string_view s, std::string_view sep, Int32 n) {
+  if (n < 1) return {};
+  if (sep.empty()) return n == 1 ? s : std::string_view{};
+  size_t start = 0;
+  for (Int32 k = 1; k < n; ++k) {
+    size_t p = s.find(sep, start);
+    if (p == std::string_view::npos) return {};
+    start = p + sep.size();
+  }
+  size_t p = s.find(sep, start);
+  return s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start);
+}
+
+String NthField(std::string_view s, std::string_view sep, Int32 n) {
+  return String(NthFieldView(s, sep, n));
+}
+
+Int32 InStrB(Int32 start, std::string_view s, std::string_view find) {
+  if (start < 1) start = 1;
+  if (static_cast<size_t>(start) > s.size() + 1) return 0;
+  if (find.empty()) return 0;
+  size_t p = s.find(find, static_cast<size_t>(start - 1));
+  return p == std::string_view::npos ? 0 : static_cast<Int32>(p + 1);
+}
+Int32 InStrB(std::string_view s, std::string_view find) { return InStrB(1, s, find); }
+
+Int32 InStr(Int32 start, std::string_view s, std::string_view find) {
+  if (start < 1) start = 1;
+  size_t off = charOffset(s, start - 1);
+  if (find.empty() || off > s.size()) return 0;
+  size_t p = s.find(find, off);
+  if (p == std::string_view::npos) return 0;
+  return Len(s.substr(0, p)) + 1;
+}
+Int32 InStr(std::string_view s, std::string_view find) { return InStr(1, s, find); }
+
+Int32 LenB(std::string_view s) { return static_cast<Int32>(s.size()); }
+Int32 Len(std::string_view s) {
+  Int32 n = 0;
+  for (unsigned char c : s)
+    if (!isContinuation(c)) ++n;
+  return n;
+}
+
+String LeftB(std::string_view s, Int32 n) {
+  if (n <= 0) return {};
+  return String(s.substr(0, static_cast<size_t>(n)));
+}
+String RightB(std::string_view s, Int32 n) {
+  if (n <= 0) return {};
+  size_t k = std::min(s.size(), static_cast<size_t>(n));
+  return String(s.substr(s.size() - k));
+}
+String MidB(std::string_view s, Int32 start) {
+  if (start < 1) start = 1;
+  if (static_cast<size_t>(start) > s.size()) return {};
+  return String(s.substr(static_cast<size_t>(start - 1)));
+}
+String MidB(std::string_view s, Int32 start, Int32 length) {
+  if (length <= 0) return {};
+  if (start < 1) start = 1;
+  if (static_cast<size_t>(start) > s.size()) return {};
+  return String(s.substr(static_cast<size_t>(start - 1), static_cast<size_t>(length)));
+}
+String Left(std::string_view s, Int32 n) {
+  if (n <= 0) return {};
+  return String(s.substr(0, charOffset(s, n)));
+}
+String Right(std::string_view s, Int32 n) {
+  if (n <= 0) return {};
+  Int32 total = Len(s);
+  if (n >= total) return String(s);
+  return String(s.substr(charOffset(s, total - n)));
+}
+String Mid(std::string_view s, Int32 start) {
+  if (start < 1) start = 1;
+  size_t b = charOffset(s, start - 1);
+  return String(s.substr(std::min(b, s.size())));
+}
+String Mid(std::string_view s, Int32 start, Int32 length) {
+  if (length <= 0) return {};
+  if (start < 1) start = 1;
+  size_t b = charOffset(s, start - 1);
+  std::string_view rest = s.substr(std::min(b, s.size()));
+  return String(rest.substr(0, charOffset(rest, length)));
+}
+
+static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+String LTrim(std::string_view s) {
+  size_t b = 0;
+  while (b < s.size() && isBlank(s[b])) ++b;
+  return String(s.substr(b));
+}
+String RTrim(std::string_view s) {
+  size_t e = s.size();
+  while (e > 0 && isBlank(s[e - 1])) --e;
+  return String(s.substr(0, e));
+}
+String Trim(std::string_view s) { return LTrim(RTrim(s)); }
+
+String Uppercase(std::string_view s) {
+  String r(s);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  return r;
+}
+String Lowercase(std::string_view s) {
+  String r(s);
+  for (char& c : r)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+  return r;
+}
+
+String Replace(std::string_view s, std::string_view find, std::string_view with) {
+  if (find.empty()) return String(s);
+  size_t p = s.find(find);
+  if (p == std::string_view::npos) return String(s);
+  String r(s.substr(0, p));
+  r += with;
+  r += s.substr(p + find.size());
+  return r;
+}
+String ReplaceAll(std::string_view s, std::string_view find, std::string_view with) {
+  if (find.empty()) return String(s);
+  String r;
+  size_t start = 0, p;
+  while ((p = s.find(find, start)) != std::string_view::npos) {
+    r += s.substr(start, p - start);
+    r += with;
+    start = p + find.size();
+  }
+  r += s.substr(start);
+  return r;
+}
+
+Int32 AscB(std::string_view s) { return s.empty() ? 0 : static_cast<unsigned char>(s[0]); }
+Int32 Asc(std::string_view s) {
+  if (s.empty()) return 0;
+  unsigned char c = static_cast<unsigned char>(s[0]);
+  if (c < 0x80) return c;
+  int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  if (n == 0 || s.size() < size_t(n) + 1) return c;
+  Int32 cp = c & (0x3F >> n);
+  for (int k = 1; k <= n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[size_t(k)]) & 0x3F);
+  return cp;
+}
+String ChrB(Int32 code) { return String(1, static_cast<char>(code & 0xFF)); }
+String Chr(Int32 cp) {
+  String r;
+  if (cp < 0) cp = 0;
+  if (cp < 0x80) {
+    r += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    r += static_cast<char>(0xC0 | (cp >> 6));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    r += static_cast<char>(0xE0 | (cp >> 12));
+    r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    r += static_cast<char>(0xF0 | ((cp >> 18) & 0x07));
+    r += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    r += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return r;
+}
+String Hex(Int64 v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%llX", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+bool BeginsWith(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && s.compare(0, prefix.size(), prefix) == 0;
+}
+
+static const char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+String EncodeBase64(std::string_view data, Int32 lineLength) {
+  String out;
+  Int32 col = 0;
+  auto put = [&](char c) {
+    if (lineLength > 0 && col == lineLength) {
+      out += "\r\n";
+      col = 0;
+    }
+    out += c;
+    ++col;
+  };
+  size_t i = 0;
+  for (; i + 2 < data.size(); i += 3) {
+    UInt32 n = (UInt32(UInt8(data[i])) << 16) | (UInt32(UInt8(data[i + 1])) << 8) | UInt8(data[i + 2]);
+    put(kB64[n >> 18]);
+    put(kB64[(n >> 12) & 63]);
+    put(kB64[(n >> 6) & 63]);
+    put(kB64[n & 63]);
+  }
+  if (i < data.size()) {
+    UInt32 n = UInt32(UInt8(data[i])) << 16;
+    if (i + 1 < data.size()) n |= UInt32(UInt8(data[i + 1])) << 8;
+    put(kB64[n >> 18]);
+    put(kB64[(n >> 12) & 63]);
+    put(i + 1 < data.size() ? kB64[(n >> 6) & 63] : '=');
+    put('=');
+  }
+  return out;
+}
+
+String DecodeBase64(std::string_view text) {
+  String out;
+  UInt32 acc = 0;
+  int bits = 0;
+  for (char c : text) {
+    const char* p = std::strchr(kB64, c);
+    if (c == '\0' || p == nullptr) continue;
+    acc = (acc << 6) | UInt32(p - kB64);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out += static_cast<char>((acc >> bits) & 0xFF);
+    }
+  }
+  return out;
+}
