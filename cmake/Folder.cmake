@@ -2,7 +2,7 @@
 # .cpp in the current folder (not in subfolders).
 function(telvane_folder_library name)
   cmake_parse_arguments(F "" "" "DEPS;SOURCES" ${ARGN})
-  if(F_SOURCES)
+  if("SOURCES" IN_LIST ARGN)
     set(srcs ${F_SOURCES})
   else()
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

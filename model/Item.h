@@ -22,7 +22,7 @@ public:
   Boolean Active = false;
   Double Min = 0;
   Double Max = 0;
-  Array<Ref<Filter>> Filters = NewList<Ref<Filter>>();
+  Array<Ref<::Filter>> Filters = NewList<Ref<::Filter>>();
   Array<Double> FVals;
   Ref<ChartAxis> ax;
   Double FAvg = 0;
