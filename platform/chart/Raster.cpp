@@ -144,27 +144,49 @@ void DrawEverySegment(Canvas32& c, const Line& line, const AxisMap& xm, const Ax
 
 namespace {
 // Lowest and highest sample, NaN left out; tells whether a NaN was seen.
+// Eight lanes at a time: this loop is the cost of drawing a long line.
 bool Extremes(const Double* y, Int64 n, Double& mn, Double& mx) {
-  Double lo[4], hi[4];
-  Int64 nan[4] = {0, 0, 0, 0};
-  for (int k = 0; k < 4; ++k) lo[k] = std::numeric_limits<Double>::infinity(), hi[k] = -lo[k];
+  typedef Double V2 __attribute__((vector_size(16)));
+  typedef Int64 M2 __attribute__((vector_size(16)));
+  constexpr Double inf = std::numeric_limits<Double>::infinity();
+  V2 lo0 = {inf, inf}, lo1 = lo0, lo2 = lo0, lo3 = lo0;
+  V2 hi0 = -lo0, hi1 = hi0, hi2 = hi0, hi3 = hi0;
+  M2 nan = {0, 0};
   Int64 i = 0;
-  for (; i + 4 <= n; i += 4)
-    for (int k = 0; k < 4; ++k) {
-      const Double v = y[i + k];
-      lo[k] = v < lo[k] ? v : lo[k];
-      hi[k] = v > hi[k] ? v : hi[k];
-      nan[k] |= v != v;
-    }
+  for (; i + 8 <= n; i += 8) {
+    V2 a, b, c, d;
+    __builtin_memcpy(&a, y + i, sizeof a);
+    __builtin_memcpy(&b, y + i + 2, sizeof b);
+    __builtin_memcpy(&c, y + i + 4, sizeof c);
+    __builtin_memcpy(&d, y + i + 6, sizeof d);
+    lo0 = a < lo0 ? a : lo0;
+    lo1 = b < lo1 ? b : lo1;
+    lo2 = c < lo2 ? c : lo2;
+    lo3 = d < lo3 ? d : lo3;
+    hi0 = a > hi0 ? a : hi0;
+    hi1 = b > hi1 ? b : hi1;
+    hi2 = c > hi2 ? c : hi2;
+    hi3 = d > hi3 ? d : hi3;
+    nan |= (a != a) | (b != b) | (c != c) | (d != d);
+  }
+  lo0 = lo0 < lo1 ? lo0 : lo1;
+  lo2 = lo2 < lo3 ? lo2 : lo3;
+  lo0 = lo0 < lo2 ? lo0 : lo2;
+  hi0 = hi0 > hi1 ? hi0 : hi1;
+  hi2 = hi2 > hi3 ? hi2 : hi3;
+  hi0 = hi0 > hi2 ? hi0 : hi2;
+  Double l = std::min(lo0[0], lo0[1]);
+  Double h = std::max(hi0[0], hi0[1]);
+  bool anyNaN = (nan[0] | nan[1]) != 0;
   for (; i < n; ++i) {
     const Double v = y[i];
-    lo[0] = v < lo[0] ? v : lo[0];
-    hi[0] = v > hi[0] ? v : hi[0];
-    nan[0] |= v != v;
+    l = v < l ? v : l;
+    h = v > h ? v : h;
+    anyNaN |= v != v;
   }
-  mn = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
-  mx = std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]));
-  return (nan[0] | nan[1] | nan[2] | nan[3]) != 0;
+  mn = l;
+  mx = h;
+  return anyNaN;
 }
 }  // namespace
 
