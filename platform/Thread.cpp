@@ -139,9 +139,10 @@ void unschedule(Thread::Impl* t) {
   eraseFrom(s.sleepers, t);
 }
 
+// After a switch the next yield checks the clock; the stride grows again from 1.
 void armCountdown() {
   sched().stride = 1;
-  sched().lastCheck = nowMicros();
+  sched().lastCheck = 0;
   threading_detail::yieldCountdown = 1;
 }
 
@@ -151,9 +152,11 @@ Int64 sliceFor(const Thread::Impl* t) {
   return base * prio / 5;
 }
 
-void wakeSleepers(Int64 now) {
+// now < 0: read the clock only when someone sleeps.
+void wakeSleepers(Int64 now = -1) {
   Scheduler& s = sched();
   if (s.sleepers.empty()) return;
+  if (now < 0) now = nowMicros();
   std::vector<Thread::Impl*> due;
   for (Thread::Impl* t : s.sleepers)
     if (t->wakeAt <= now) due.push_back(t);
@@ -492,14 +495,14 @@ void RunSlice(Int32 maxMs) {
     enter(t);
     park(t);
     if (!s.pending.empty()) break;
-    wakeSleepers(nowMicros());
+    wakeSleepers();
   }
   s.inSlice = false;
   s.mainSliceStart = nowMicros();
 }
 
 bool HasReady() {
-  wakeSleepers(nowMicros());
+  wakeSleepers();
   return !sched().ready.empty();
 }
 
