@@ -84,7 +84,10 @@ void Graph::SetItem(const Ref<Item>& item) {
 }
 
 void Graph::StartBuild(Int32 w, Int32 h) {
-  FinalPic = NewPicture(w, h, 32);
+  // Picture and chart are replaced together: painting relies on both or neither.
+  Ref<Picture> pic = NewPicture(w, h, 32);
+  if (!pic) throw OutOfMemoryException();
+  FinalPic = pic;
   ThePlot = ChartMaker(w, h - kStrip);
   ThePlot->setPlotArea(0, 0, w, h - kStrip, kBlack, kBlack, kBlack, kBlack, kBlack);
 }
