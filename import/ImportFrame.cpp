@@ -17,7 +17,11 @@ Frame::Frame(std::string_view text, const String* fileName) : text_(text) {
   time_->Name = "Time";
   // Every data line ends with a LF or is the last line: this bounds the
   // samples of every item, so no sample array grows by reallocation.
-  lineBound_ = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  lineBound_ = 1;
+  for (const char *p = text.data(), *end = p + text.size();; ++lineBound_, ++p) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!p) break;
+  }
   time_->Vals.reserve(lineBound_);
   file_->Items.Append(time_);
 }
