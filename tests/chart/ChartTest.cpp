@@ -2,7 +2,9 @@
 
 #include "platform/chart/Chart.h"
 
+#include <QImage>
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -154,6 +156,10 @@ void ExpectSamePicture(const Array<Double>& x, const Array<Double>& y, Int32 w, 
     c->layout();
     c->DrawEverySegment(every == 1);
     c->RenderTo((every ? slow : fast).target());
+  }
+  if (const char* dir = std::getenv("TELVANE_PNG_DIR")) {
+    QImage img(reinterpret_cast<const uchar*>(fast.bits.data()), w, h, w * 4, QImage::Format_RGB32);
+    img.scaled(w * 6, h * 6).save(QString("%1/decimated-%2x%3.png").arg(dir).arg(w).arg(h));
   }
   Int64 lit = 0, differ = 0;
   for (size_t i = 0; i < fast.bits.size(); ++i) {
