@@ -5,6 +5,7 @@
 #include <QImage>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -201,6 +202,10 @@ TEST(XYChart, DecimatedLineEqualsEverySegmentForUnorderedX) {
     x.Append(i % 5000 == 0 ? u(rng) : base + (u(rng) - 0.5) * 0.004);
     y.Append(u(rng) * 10);
   }
+  // Far-off and infinite samples are clipped like any other.
+  const Double inf = std::numeric_limits<Double>::infinity();
+  x(100) = inf, x(2000) = -1e300, x(3000) = std::nan("");
+  y(500) = -inf, y(501) = inf, y(7000) = 1e300;
   ExpectSamePicture(x, y, 83, 47, 1, 0, 10, 1);
 }
 
