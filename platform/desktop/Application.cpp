@@ -55,10 +55,8 @@ public:
   void run() {
     if (running_ || desktop::InFiber()) return;
     running_ = true;
-    Dispatch([] {
-      ThreadScheduler::RunSlice(15);
-      ThreadScheduler::RethrowPending();
-    });
+    Dispatch([] { ThreadScheduler::RunSlice(15); });
+    while (ThreadScheduler::HasPending()) Dispatch([] { ThreadScheduler::RethrowPending(); });
     running_ = false;
     arm();
   }
@@ -128,7 +126,7 @@ void RequireGuiApp() {
     throw RuntimeException("The desktop layer needs a running application.");
 }
 
-bool InFiber() { return Thread::Current() != nullptr; }
+bool InFiber() { return ThreadScheduler::InFiber(); }
 
 void WaitUntil(const std::function<bool()>& done) {
   if (done()) return;

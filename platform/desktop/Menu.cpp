@@ -8,6 +8,7 @@
 #include "platform/desktop/Window.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeySequence>
 #include <QMenu>

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/DesktopInternal.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 #include <algorithm>

@@ -27,9 +27,9 @@ namespace {
 
 class TopWidget;
 
-class ContentWidget : public QWidget {
+class WindowContent : public QWidget {
 public:
-  ContentWidget(QWidget* parent, Window* owner) : QWidget(parent), owner_(owner) {}
+  WindowContent(QWidget* parent, Window* owner) : QWidget(parent), owner_(owner) {}
   Window* owner_;
 
 protected:
@@ -86,7 +86,7 @@ struct Window::Impl : qtaccess::Surface {
 
   State state = NotBuilt;
   QPointer<TopWidget> topWidget;
-  QPointer<ContentWidget> content;
+  QPointer<WindowContent> content;
   QPointer<QMenuBar> qmenubar;
   std::vector<Ref<::Control>> controls;
   RectControl* focus = nullptr;
@@ -339,7 +339,7 @@ struct Window::Impl : qtaccess::Surface {
 
 namespace {
 
-void ContentWidget::paintEvent(QPaintEvent* e) {
+void WindowContent::paintEvent(QPaintEvent* e) {
   Window::Impl& d = owner_->impl();
   if (d.paintSurface.size() != size()) d.paintSurface = QImage(size(), QImage::Format_RGB32);
   if (d.paintSurface.isNull()) return;
@@ -417,7 +417,7 @@ Window::Window() : impl_(std::make_unique<Impl>()) {
   impl_->self = this;
   impl_->topWidget = new TopWidget(this);
   impl_->topWidget->setAttribute(Qt::WA_DeleteOnClose, false);
-  impl_->content = new ContentWidget(impl_->topWidget, this);
+  impl_->content = new WindowContent(impl_->topWidget, this);
   impl_->topWidget->setWindowTitle(ToQString(impl_->title));
   impl_->pushGeometry();
 }
@@ -569,7 +569,8 @@ void Window::Show() {
   d.visible = true;
   d.pushGeometry();
   d.topWidget->show();
-  d.topWidget->raise();
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) d.topWidget->raise();
   d.topWidget->activateWindow();
   desktop::BringToFront(this);
 }
