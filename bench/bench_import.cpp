@@ -35,10 +35,10 @@ std::string LoadLog(loggen::Kind kind) {
     }
   }
   size_t size = 0;
-  loggen::WriteLog(kind, Lines(), [&](std::string_view piece) { size += piece.size(); });
+  loggen::WriteLog(kind, Lines(), [&](std::string_view chunk) { size += chunk.size(); });
   std::string text;
   text.reserve(size);
-  loggen::WriteLog(kind, Lines(), [&](std::string_view piece) { text += piece; });
+  loggen::WriteLog(kind, Lines(), [&](std::string_view chunk) { text += chunk; });
   return text;
 }
 

@@ -23,6 +23,7 @@ Frame::Frame(std::string_view text, const String* fileName) : text_(text) {
     if (!p) break;
   }
   time_->Vals.reserve(lineBound_);
+  padBudget_ = text.size();
   file_->Items.Append(time_);
 }
 
@@ -36,10 +37,11 @@ Frame::~Frame() {
   SetRunning(false);
 }
 
-void Frame::AddChannel(const Ref<Item>& item) {
+void Frame::AddChannel(const Ref<Item>& item, size_t more) {
   auto& v = item->Vals.vec();
   const size_t read = DataLines();
-  v.reserve(std::max(lineBound_, read + 1));
+  padBudget_ -= std::min(padBudget_, read);
+  v.reserve(read + more);
   v.assign(read, 0.0);
   file_->Items.Append(item);
 }
