@@ -115,8 +115,7 @@ int RunRender(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "import") return RunImport(argv[2]);
   if ((argc == 4 || argc == 6) && std::string(argv[1]) == "render") {
-    probe::StartGui(argc, argv);
-    return RunRender(argc, argv);
+    return probe::WithGui(argv[0], [&] { return RunRender(argc, argv); });
   }
   return Usage();
 }
