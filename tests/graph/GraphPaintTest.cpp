@@ -1,20 +1,20 @@
 #include "tests/graph/GraphFixture.h"
 
-#include "platform/desktop/QtAccess.h"
-
 #include <cstdlib>
 #include <vector>
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFFu, kBlack = 0xFF000000u, kRed = 0xFFFF0000u;
+constexpr UInt32 kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000;
 
-QRgb Surface(Graph& g, Int32 x, Int32 y) { return qtaccess::CanvasSurface(g).pixel(x, y); }
-QRgb Pic(Graph& g, Int32 x, Int32 y) { return qtaccess::Image(*g.FinalPic).pixel(x, y); }
+UInt32 At(Picture& p, Int32 x, Int32 y) { return p.GetGraphics().Pixel(x, y).rgb(); }
+// What the panel shows (its own context) and its cached picture.
+UInt32 Surface(Graph& g, Int32 x, Int32 y) { return g.GetGraphics().Pixel(x, y).rgb(); }
+UInt32 Pic(Graph& g, Int32 x, Int32 y) { return At(*g.FinalPic, x, y); }
 
 // Saves a picture for a person to look at when TELVANE_PNG_DIR is set.
-void Keep(const QImage& img, const char* name) {
-  if (const char* dir = std::getenv("TELVANE_PNG_DIR")) img.save(QString(dir) + "/" + name + ".png");
+void Keep(Picture& p, const char* name) {
+  if (const char* dir = std::getenv("TELVANE_PNG_DIR")) p.Save(String(dir) + "/" + name + ".png");
 }
 
 class GraphPaint : public GraphTest {
@@ -104,7 +104,9 @@ TEST_F(GraphPaint, DoDrawShowsTheCursorOnlyAboveZero) {
   for (Int32 y = 0; y <= 181; ++y) ASSERT_EQ(Surface(*g, x, y), kWhite) << y;  // cursor column
   EXPECT_EQ(Surface(*g, x, 183), kWhite);  // label box, above the text
   EXPECT_EQ(Surface(*g, x + 1, 40), kBlack);
-  Keep(qtaccess::CanvasSurface(*g), "graph-cursor");
+  auto shown = NewPicture(g->Width(), g->Height());
+  g->Event_Paint(shown->GetGraphics(), {});
+  Keep(*shown, "graph-cursor");
 }
 
 TEST_F(GraphPaint, SelectionMarkerOnlyOnTheSelectedPanel) {
@@ -145,32 +147,32 @@ TEST_F(GraphPaint, EventPaintComposesOnTheGivenContext) {
   auto pic = NewPicture(800, 200);
   g->Visible(false);
   g->Event_Paint(pic->GetGraphics(), {});
-  EXPECT_EQ(qtaccess::Image(*pic).pixel(100, 40), kWhite);  // untouched
+  EXPECT_EQ(At(*pic, 100, 40), kWhite);  // untouched
   g->Visible(true);
   g->DrawTime(2500);
   g->Event_Paint(pic->GetGraphics(), {});
-  EXPECT_EQ(qtaccess::Image(*pic).pixel(100, 40), kWhite);   // cursor
-  EXPECT_EQ(qtaccess::Image(*pic).pixel(300, 40), kBlack);   // plot area
-  EXPECT_EQ(qtaccess::Image(*pic).pixel(5, 195), kRed);      // marker
+  EXPECT_EQ(At(*pic, 100, 40), kWhite);   // cursor
+  EXPECT_EQ(At(*pic, 300, 40), kBlack);   // plot area
+  EXPECT_EQ(At(*pic, 5, 195), kRed);      // marker
 
   auto never = Panel(1);
   auto untouched = NewPicture(20, 20);
   never->Event_Paint(untouched->GetGraphics(), {});
-  EXPECT_EQ(qtaccess::Image(*untouched).pixel(5, 5), kWhite);
+  EXPECT_EQ(At(*untouched, 5, 5), kWhite);
 }
 
 TEST_F(GraphPaint, LinesAtTheRowsOfTheirRanges) {
   auto g = DrawnPanel();
-  Keep(qtaccess::Image(*g->FinalPic), "graph-lines");
+  Keep(*g->FinalPic, "graph-lines");
   // TPS: 50 on a 0 to 100 axis, chart rows 0 to 180: row 90, across the width.
-  const QRgb tps = 0xFF00C8FFu;
+  const UInt32 tps = 0x00C8FF;
   for (Int32 x = 0; x < 800; x += 7) {
     ASSERT_EQ(Pic(*g, x, 90), tps) << x;
     ASSERT_NE(Pic(*g, x, 89), tps) << x;
     ASSERT_NE(Pic(*g, x, 91), tps) << x;
   }
   // RPM rises from 800 at 0 s over 60 s on a 0 to 6000 axis: 20 s in, 2533.
-  const QRgb rpm = 0xFFFFFF00u;
+  const UInt32 rpm = 0xFFFF00;
   EXPECT_EQ(Pic(*g, 0, g->ThePlot->getYCoor(800, g->Items(2)->ax)), rpm);
   EXPECT_EQ(g->ThePlot->getYCoor(800, g->Items(2)->ax), 180 - 24);
   EXPECT_EQ(Pic(*g, 799, g->ThePlot->getYCoor(800 + 5200.0 / 3, g->Items(2)->ax)), rpm);
@@ -229,7 +231,7 @@ TEST_F(GraphPaint, TicksDrawnIntoThePicture) {
   Globe::MaxTime = 20000;
   auto g = Panel(1, 2000, 100);
   g->DrawMe(false);
-  Keep(qtaccess::Image(*g->FinalPic), "graph-ticks");
+  Keep(*g->FinalPic, "graph-ticks");
   // Long tick at 1 s, short at 0.5 s; both end on the first row below the chart.
   const Int32 longX = g->ThePlot->getXCoor(1000), shortX = g->ThePlot->getXCoor(500);
   for (Int32 y = 70; y <= 81; ++y) EXPECT_EQ(Pic(*g, longX, y), kWhite) << y;
@@ -238,7 +240,10 @@ TEST_F(GraphPaint, TicksDrawnIntoThePicture) {
   // A label below the long tick: some dark pixels around it in the strip.
   int dark = 0;
   for (Int32 y = 82; y < 100; ++y)
-    for (Int32 x = longX - 10; x <= longX + 10; ++x) dark += qGray(Pic(*g, x, y)) < 128;
+    for (Int32 x = longX - 10; x <= longX + 10; ++x) {
+        const Color c = g->FinalPic->GetGraphics().Pixel(x, y);
+        dark += c.Red + c.Green + c.Blue < 3 * 128;
+      }
   EXPECT_GT(dark, 5);
   EXPECT_EQ(g->FinalPic->GetGraphics().TextFont(), "Times");
   EXPECT_EQ(g->FinalPic->GetGraphics().TextSize(), 10);
