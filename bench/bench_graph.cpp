@@ -77,6 +77,19 @@ void BM_DrawMe(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawMe)->Unit(benchmark::kMillisecond);
 
+// The first drawing after a log is loaded also computes every item's statistics.
+void BM_DrawMeFirst(benchmark::State& state) {
+  auto g = LoadedPanel();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto& items = Globe::Files(1)->Items;
+    for (Int32 k = 1; k <= items.Ubound(); ++k) items(k)->FMin = items(k)->FAvg = items(k)->FMax = 0;
+    state.ResumeTiming();
+    g->DrawMe(false);
+  }
+}
+BENCHMARK(BM_DrawMeFirst)->Unit(benchmark::kMillisecond);
+
 void BM_DrawTime(benchmark::State& state) {
   auto g = LoadedPanel();
   Double t = 1000;
