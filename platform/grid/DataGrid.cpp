@@ -311,8 +311,8 @@ void DataGridCore::repaint() {
 }
 
 void DataGridCore::layoutChanged() {
-  if (locked) return;
   clampScroll();
+  if (locked) return;
   if (QWidget* w = widget()) gridwidget::Sync(w);
 }
 

@@ -179,7 +179,8 @@ public:
   // Takes row where out; the rows below move up.
   void RemoveRow(Int32 where);
   // Puts a row object in so that it becomes row where (1 to Rows + 1). The
-  // row takes as many cells as the grid has columns; a row of this grid moves.
+  // row takes as many cells as the grid has columns. A row of this grid is
+  // taken out first, and where counts without it.
   void InsertRow(Int32 where, const Ref<DataGridRow>& row);
 
   Ref<DataGridSelection> Selection() const;
