@@ -417,6 +417,15 @@ void Thread::Resume() {
   }
 }
 
+namespace {
+void sleepRunning(Thread::Impl* t, Int32 ms, bool wakeEarly) {
+  t->wakeAt = nowMicros() + static_cast<Int64>(std::max(ms, 0)) * 1000;
+  t->wakeEarly = wakeEarly;
+  t->state = Thread::Impl::S::Sleeping;
+  switchOut(t);
+}
+}  // namespace
+
 void Thread::Sleep(Int32 ms, bool wakeEarly) {
   Impl* t = impl_.get();
   Scheduler& s = sched();
@@ -424,10 +433,7 @@ void Thread::Sleep(Int32 ms, bool wakeEarly) {
   t->wakeEarly = wakeEarly;
   switch (t->state) {
     case Impl::S::Running:
-      if (s.current != t) break;
-      t->wakeAt = wake;
-      t->state = Impl::S::Sleeping;
-      switchOut(t);
+      if (s.current == t) sleepRunning(t, ms, wakeEarly);
       break;
     case Impl::S::Ready:
       unschedule(t);
@@ -523,6 +529,10 @@ void RethrowPending() {
 }
 
 bool HasPending() { return !sched().pending.empty(); }
+
+void SleepInFiber(Int32 ms) {
+  if (Thread::Impl* t = sched().current) sleepRunning(t, ms, false);
+}
 bool InFiber() { return sched().current != nullptr; }
 Int32 LiveThreads() { return static_cast<Int32>(sched().alive.size()); }
 void SetSliceMicros(Int64 us) { sched().sliceMicros = std::max<Int64>(us, 0); }

@@ -85,6 +85,10 @@ void RethrowPending();
 bool HasPending();
 // True while a thread's body is running (the caller is inside a fiber).
 bool InFiber();
+// Sleeps the running fiber for ms, also one whose Thread object is gone (so
+// Current() is nullptr); does nothing on the event-loop side. The loop of a
+// modal wait inside a fiber.
+void SleepInFiber(Int32 ms);
 // Threads whose body has started and not ended.
 Int32 LiveThreads();
 // The base slice, 3000 us by default; 0 switches at every yield (tests).

@@ -327,3 +327,22 @@ TEST(Thread, DeepStackInAThread) {
   ASSERT_TRUE(runUntil([&] { return t.State() == Thread::NotRunning; }));
   EXPECT_EQ(sum, 100);
 }
+
+TEST(Thread, AThreadDestroyedByItsOwnBodyEndsAtItsNextYield) {
+  bool inFiber = false, past = false;
+  Thread* seen = reinterpret_cast<Thread*>(1);
+  auto* t = new Thread;
+  t->OnRun = [&](Thread& self) {
+    delete &self;
+    inFiber = ThreadScheduler::InFiber();
+    seen = Thread::Current();
+    ThreadScheduler::SleepInFiber(1);  // a modal wait's loop, say
+    past = true;
+  };
+  t->Run();
+  ASSERT_TRUE(runUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
+  EXPECT_TRUE(inFiber);
+  EXPECT_EQ(seen, nullptr);
+  EXPECT_FALSE(past);
+  ThreadScheduler::SleepInFiber(1000);  // on the event-loop side: nothing
+}
