@@ -37,4 +37,10 @@ String SecToMin(Double seconds);
 
 // Back to the start values (for tests).
 void ResetState();
+
+// Absolute pressure in mbar to gauge pressure in psi, one decimal; negative
+// below 1013 mbar.
+Double ConvertmBar(Int32 mbar);
+// The conversion for 1013 mbar and more (ConvertmBar's inner step).
+Double mBarToPSI(Int32 mbar);
 }  // namespace Globe

@@ -3,19 +3,29 @@
 #include "app/Globe.h"
 #include "platform/Thread.h"
 
+#include <algorithm>
+
+namespace {
+// Values copied between two yields.
+constexpr Int64 kCopyChunk = 4096;
+}  // namespace
+
 void File::Apply() {
   const Double start = Globe::Start;
   const Double maxTime = Globe::MaxTime;
   const Double s = Offset + start;
   const Double e = (maxTime + Offset) + start;
 
-  const Array<Double>& t = Items(1)->Vals;
+  const Ref<Item> timeItem = Items(1);
+  const Array<Double>& t = timeItem->Vals;
   const Int64 n = t.Count();
   const Double* tv = t.data();
 
+  // One pass: the first sample at or after the start (only searched when the
+  // span does not begin at the log's start) and the first at or after the end.
   Int64 u = 0;
-  bool reachedStart = !(Offset > 0 || start > 0);
-  bool searchStart = !reachedStart;
+  bool searchStart = Offset > 0 || start > 0;
+  bool reachedStart = !searchStart;
   Int64 len = n - 1;
   for (Int64 i = 0; i < n; ++i) {
     YieldToNextThread();
@@ -34,25 +44,26 @@ void File::Apply() {
 
   for (Int64 k = 1; k <= Items.Ubound(); ++k) {
     YieldToNextThread();
-    Item& item = *Items(k);
-    item.FVals.clear();
+    const Ref<Item> item = Items(k);
+    Array<Double>& out = item->FVals;
+    out.clear();
     if (empty) continue;
-    // Never past the end of this item's own samples.
-    const Int64 last = std::min<Int64>(len, item.Vals.Count() - 1);
+    // A short item is cut only as far as its own samples go.
+    const Int64 last = std::min<Int64>(len, item->Vals.Count() - 1);
     if (last < u) continue;
-    item.FVals.reserve(static_cast<size_t>(last - u + 1));
-    const Double* v = item.Vals.data();
-    if (k == 1) {
-      for (Int64 j = u; j <= last; ++j) {
-        YieldToNextThread();
-        Double r = (v[j] - Offset) - start;
-        item.FVals.Append(r == maxTime ? r - 2 : r);
+    out.reserve(static_cast<size_t>(last - u + 1));
+    const Double* v = item->Vals.data();
+    for (Int64 j = u; j <= last; j += kCopyChunk) {
+      const Int64 stop = std::min(last + 1, j + kCopyChunk);
+      if (k == 1) {
+        for (Int64 m = j; m < stop; ++m) {
+          const Double r = (v[m] - Offset) - start;
+          out.vec().push_back(r == maxTime ? r - 2 : r);
+        }
+      } else {
+        out.vec().insert(out.vec().end(), v + j, v + stop);
       }
-    } else {
-      for (Int64 j = u; j <= last; ++j) {
-        YieldToNextThread();
-        item.FVals.Append(v[j]);
-      }
+      YieldToNextThread();
     }
   }
 }

@@ -1,0 +1,74 @@
+#include "import/ImportFrame.h"
+
+#include "app/Globe.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+
+namespace importframe {
+
+Frame::Frame(std::string_view text, const String* fileName) : text_(text) {
+  if (text.empty() || ImportRunning()) return;
+  ok_ = true;
+  SetRunning(true);
+  file_ = New<File>();
+  file_->Name = fileName ? *fileName : String("DemoFile.csv");
+  time_ = New<Item>();
+  time_->Name = "Time";
+  // Every data line ends with a LF or is the last line: this bounds the
+  // samples of every item, so no sample array grows by reallocation.
+  lineBound_ = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  time_->Vals.reserve(lineBound_);
+  file_->Items.Append(time_);
+}
+
+Frame::~Frame() {
+  if (!ok_) return;
+  try {
+    closeProgress();
+  } catch (...) {
+    // An import left by an exception still ends; the exception goes on.
+  }
+  SetRunning(false);
+}
+
+void Frame::AddChannel(const Ref<Item>& item) {
+  auto& v = item->Vals.vec();
+  const size_t read = DataLines();
+  v.reserve(std::max(lineBound_, read + 1));
+  v.assign(read, 0.0);
+  file_->Items.Append(item);
+}
+
+void Frame::ShowProgress() {
+  progressOpen_ = true;
+  ProgressOpen("Opening File");
+  ProgressDoEvents();
+}
+
+void Frame::closeProgress() {
+  if (!progressOpen_) return;
+  progressOpen_ = false;
+  ProgressClose();
+}
+
+void FitSpan(Double maxBottom) {
+  if (!(maxBottom > 0 && maxBottom < static_cast<Double>(Globe::MaxTime))) return;
+  while (!(static_cast<Double>(Globe::MaxTime) < maxBottom)) {
+    Globe::MaxTime = ToInt32(Globe::MaxTime / 2.0);  // half of 1 is 0: the loop ends
+    YieldToNextThread();
+  }
+}
+
+bool Frame::Finish() {
+  closeProgress();
+  const Array<Double>& t = time_->Vals;
+  if (t.Empty()) return false;
+  file_->MaxBottom = t(t.Ubound());
+  FitSpan(file_->MaxBottom);
+  file_->Apply();
+  Globe::Files.Append(file_);
+  return true;
+}
+
+}  // namespace importframe

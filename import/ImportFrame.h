@@ -1,0 +1,110 @@
+#pragma once
+// The frame that every importer shares: the new log with its time channel, the
+// progress window, the line scan with its yields, the log's length, the fitting
+// of the visible span, the cut and the hand-over to Globe::Files.
+#include "import/Import.h"
+#include "model/File.h"
+#include "platform/Thread.h"
+
+#include <cstring>
+#include <vector>
+
+namespace importframe {
+
+void SetRunning(bool running);
+void ProgressOpen(const String& title);
+void ProgressClose();
+void ProgressDoEvents();
+
+enum class LineEnd { LF, CRLF };
+
+// Start of the first line end at or after pos: sets *next to the byte after
+// it. Returns npos when none follows (a CR or LF outside a CR LF pair is an
+// ordinary byte in CRLF texts).
+template <LineEnd Marker>
+size_t FindLineEnd(std::string_view text, size_t pos, size_t* next) {
+  const char* base = text.data();
+  const size_t n = text.size();
+  for (size_t q = pos; q < n;) {
+    const void* f = std::memchr(base + q, '\n', n - q);
+    if (!f) break;
+    const size_t k = static_cast<size_t>(static_cast<const char*>(f) - base);
+    if constexpr (Marker == LineEnd::LF) {
+      *next = k + 1;
+      return k;
+    } else {
+      if (k > pos && base[k - 1] == '\r') {
+        *next = k + 1;
+        return k - 1;
+      }
+      q = k + 1;
+    }
+  }
+  return std::string_view::npos;
+}
+
+class Frame {
+public:
+  // Creates the log, named after the file ("DemoFile.csv" without one), and
+  // its time channel "Time" as item 1. Ok() is false for an empty text and
+  // inside a running import: then nothing is created.
+  Frame(std::string_view text, const String* fileName);
+  ~Frame();
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+
+  bool Ok() const { return ok_; }
+  File& Log() { return *file_; }
+  // The time channel's samples; one per data line.
+  Array<Double>& TimeVals() { return time_->Vals; }
+  // Data lines read so far.
+  size_t DataLines() const { return time_->Vals.size(); }
+
+  // Appends a channel item to the log: its samples are reserved for the rest
+  // of the text, and a channel that appears after data lines were read gets a
+  // 0 for each of them, so every item holds as many samples as the time channel.
+  void AddChannel(const Ref<Item>& item);
+
+  // Opens the progress window "Opening File" and lets pending events run once.
+  void ShowProgress();
+
+  // Hands every line from byte `from` to handle(line, ended), yielding once
+  // after each. The bytes after the last line end, when there are any, are
+  // handed over last with ended false: the importer reads them only when they
+  // hold a whole line.
+  template <LineEnd Marker, class Handler>
+  void Scan(size_t from, Handler&& handle) {
+    size_t pos = from, next = 0;
+    const size_t n = text_.size();
+    while (pos < n) {
+      const size_t end = FindLineEnd<Marker>(text_, pos, &next);
+      if (end == std::string_view::npos) break;
+      handle(text_.substr(pos, end - pos), true);
+      pos = next;
+      YieldToNextThread();
+    }
+    if (pos < n) handle(text_.substr(pos), false);
+  }
+
+  // Closes the progress window; then, when some data line was read, sets the
+  // log's length, fits the visible span to it, cuts the span and appends the
+  // log to Globe::Files. Returns whether the log was added.
+  bool Finish();
+
+private:
+  void closeProgress();
+
+  std::string_view text_;
+  Ref<File> file_;
+  Ref<Item> time_;
+  size_t lineBound_ = 0;
+  bool ok_ = false;
+  bool progressOpen_ = false;
+};
+
+// The span fitting: halves Globe::MaxTime, one yield per halving, until it is
+// shorter than a log of the given length, when that length is above 0 and
+// below the span.
+void FitSpan(Double maxBottom);
+
+}  // namespace importframe

@@ -1,0 +1,93 @@
+#pragma once
+// The chart's renderer: value-to-pixel maps and aliased lines on 32-bit pixels.
+// Samples are mapped to whole pixels first; a line is then the union of the
+// segments between consecutive valid samples (a NaN breaks the line).
+#include "platform/chart/Chart.h"
+
+#include <cmath>
+#include <vector>
+
+namespace chart_raster {
+
+inline UInt32 Opaque(Color c) { return 0xFF000000u | c.rgb(); }
+
+// Pixel coordinates stay within this bound, so far-off samples cannot overflow.
+constexpr Double kFar = 268435456.0;  // 2^28
+
+// A linear map of an axis's scale onto `pixels` pixels from `first`: the low
+// end of the scale at the first pixel, the high end at the last (for a y axis
+// the low end at the bottom). An empty or unusable scale maps to the start.
+class AxisMap {
+public:
+  AxisMap(Double lo, Double hi, Int32 first, Int32 pixels, bool downward)
+      : lo_(lo), first_(first), down_(downward), last_(first + std::max(pixels, 1) - 1) {
+    const Double span = hi - lo;
+    if (std::isfinite(lo) && std::isfinite(span) && span != 0 && pixels > 1)
+      k_ = static_cast<Double>(pixels - 1) / span;
+    else if (!std::isfinite(lo))
+      lo_ = 0;
+  }
+  bool IsNaN(Double v) const { return v != v; }
+  // Only for values that are not NaN.
+  Int32 Pixel(Double v) const {
+    Double t = (v - lo_) * k_;
+    if (t != t) t = 0;  // infinity times an empty scale
+    t = std::floor(std::clamp(t, -kFar, kFar) + 0.5);
+    const Int32 d = static_cast<Int32>(t);
+    return down_ ? last_ - d : first_ + d;
+  }
+  Double Value(Int32 pixel) const {
+    if (k_ == 0) return lo_;
+    const Double d = down_ ? static_cast<Double>(last_) - pixel : static_cast<Double>(pixel) - first_;
+    return lo_ + d / k_;
+  }
+
+private:
+  Double lo_;
+  Int32 first_;
+  bool down_;
+  Int32 last_;
+  Double k_ = 0;
+};
+
+struct Line {
+  UInt32 Pixel;
+  Int32 Width;
+};
+
+class Canvas32 {
+public:
+  explicit Canvas32(const ChartPixels& p) : p_(p) { Clip(ChartRect{0, 0, p.Width, p.Height}); }
+  // Drawing is limited to r within the target.
+  void Clip(const ChartRect& r);
+  void Fill(const ChartRect& r, UInt32 pixel);
+  void Frame(const ChartRect& r, UInt32 pixel);
+  // The segment between two pixels, both ends included (Bresenham), clipped.
+  void Segment(const Line& line, Int32 x0, Int32 y0, Int32 x1, Int32 y1);
+  // Rows y0 to y1 (either order) of column x.
+  void Vertical(const Line& line, Int32 x, Int32 y0, Int32 y1);
+
+private:
+  void Dot(const Line& line, Int32 x, Int32 y);
+  ChartPixels p_;
+  Int32 cl_ = 0, ct_ = 0, cr_ = -1, cb_ = -1;  // inclusive clip bounds
+};
+
+// Consecutive samples that fall into one pixel column [Begin, End); Column is
+// kInvalid for samples whose x is NaN.
+struct Run {
+  Int32 Column;
+  Int64 Begin, End;
+};
+constexpr Int32 kInvalid = -2147483647 - 1;
+
+std::vector<Run> FindRuns(const AxisMap& xm, const Double* x, Int64 n);
+// The line through every segment of the first n samples.
+void DrawEverySegment(Canvas32& c, const Line& line, const AxisMap& xm, const AxisMap& ym,
+                      const Double* x, const Double* y, Int64 n);
+// The same picture from the column runs of x: per run a vertical from its
+// lowest to its highest sample, joined to the next run by one segment.
+void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::vector<Run>& runs,
+                   const Double* y, Int64 n);
+
+}  // namespace chart_raster

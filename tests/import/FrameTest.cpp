@@ -1,0 +1,165 @@
+// What every importer shares: the new log, the progress window, the span
+// fitting, the hand-over and the guard against a second import.
+#include <stdexcept>
+
+#include "platform/Text.h"
+
+#include "tests/import/ImportTestUtil.h"
+
+namespace {
+using namespace importtest;
+
+// A dealer log whose times run from 0 to lengthMs.
+String DealerOfLength(Double lengthMs) {
+  return "Created\r\nTimestamp (ms)\tA\t\r\n5000\t1\t\r\n" + Str(5000 + lengthMs) + "\t2\t\r\n";
+}
+
+// One short log of each format.
+const struct {
+  const char* name;
+  LogFormat format;
+  const char* text;
+} kLogs[] = {
+    {"user", LogFormat::User, "Interval (ms),20\n,A\n0:0:1:0:0,5\n0:0:1:0:1,6\n"},
+    {"dealer", LogFormat::Dealer, "Created\r\nTimestamp (ms)\tA\t\r\n100\t5\t\r\n1100\t6\t\r\n"},
+    {"logger", LogFormat::Logger, "sample,time,Log,1,2,3,4,5,6,7\r\n1,1,0\r\n2,2,0\r\n"},
+};
+
+class Frame : public ImportTest {};
+
+TEST_F(Frame, EmptyTextChangesNothing) {
+  int calls = 0;
+  ImportProgress::SetHooks({[&](const String&) { ++calls; }, [&] { ++calls; }, [&] { ++calls; }});
+  Globe::MaxTime = 12345;
+  for (LogFormat f : {LogFormat::User, LogFormat::Dealer, LogFormat::Logger}) {
+    EXPECT_FALSE(ImportLog(f, "", nullptr));
+  }
+  EXPECT_EQ(LogCount(), 0);
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(Globe::MaxTime, 12345);
+}
+
+TEST_F(Frame, EveryFormatBuildsTheLogTheSameWay) {
+  for (const auto& log : kLogs) {
+    SCOPED_TRACE(log.name);
+    Globe::ResetState();
+    std::vector<String> events;
+    Int32 before = 0;
+    ImportProgress::SetHooks({[&](const String& title) { events.push_back("open " + title); },
+                              [&] { events.push_back("close"); },
+                              [&] {
+                                events.push_back("events");
+                                EXPECT_EQ(LogCount(), before);  // no thread sees the log before it is done
+                              }});
+    const String name = "run 7.csv";
+    ASSERT_TRUE(ImportLog(log.format, log.text, &name));
+    EXPECT_EQ(events, (N{"open Opening File", "events", "close"}));
+    ASSERT_EQ(LogCount(), 1);
+    File& f = Last();
+    EXPECT_EQ(f.Name, "run 7.csv");
+    const Item& time = *f.Items(1);
+    EXPECT_EQ(time.Name, "Time");
+    EXPECT_FALSE(time.Active);
+    EXPECT_EQ(time.Col, Color{});
+    EXPECT_EQ(time.Min, 0);
+    EXPECT_EQ(time.Max, 0);
+    EXPECT_EQ(time.Vals.vec(), (V{0, 1000}));
+    EXPECT_EQ(f.MaxBottom, 1000);
+    // Cut to the span: every item holds its window samples.
+    EXPECT_EQ(time.FVals.Count(), 2);
+    for (Int32 i = 2; i <= f.Items.Ubound(); ++i) EXPECT_EQ(f.Items(i)->FVals.Count(), 2) << i;
+
+    before = 1;
+    ASSERT_TRUE(ImportLog(log.format, log.text, nullptr));
+    EXPECT_EQ(LogCount(), 2);
+    EXPECT_EQ(Last().Name, "DemoFile.csv");
+  }
+}
+
+TEST_F(Frame, NoDataLineAddsNoLog) {
+  const char* texts[] = {
+      "Interval (ms),20\n,A,B\n",            // user: header only
+      "Interval (ms),20\n,A,B\n0:0:1:0:0,5",  // and a last line without all its fields
+      "Created\r\nTimestamp (ms)\tA\t\r\n",  // dealer: header only
+      "Created\nTimestamp (ms)\tA\t\n5\t1\t\n",  // LF alone ends no dealer line
+      "sample,time,Log,1,2,3,4,5,6,7\r\n",   // logger: header only
+      "sample,time,Log,1,2,3,4,5,6,7",       // no line end at all
+  };
+  for (const char* text : texts) {
+    int closes = 0;
+    ImportProgress::SetHooks({nullptr, [&] { ++closes; }, nullptr});
+    EXPECT_FALSE(ImportLog(DetectLogFormat(text), text, nullptr)) << text;
+    EXPECT_EQ(closes, 1) << text;
+    EXPECT_FALSE(ImportRunning());
+  }
+  EXPECT_EQ(LogCount(), 0);
+  EXPECT_EQ(Globe::MaxTime, 20000);
+}
+
+TEST_F(Frame, SpanIsHalvedUntilShorterThanTheLog) {
+  const struct {
+    Int32 span;
+    Double length;
+    Int32 fitted;
+  } cases[] = {
+      {20000, 15000, 10000}, {20000, 10000, 5000}, {20000, 20000, 20000}, {20000, 25000, 20000},
+      {20000, 0, 20000},     {20000, -100, 20000}, {20000, 2500, 1250},   {20000, 2499.5, 1250},
+      {5000, 15000, 5000},   {20000, 1, 0},        {19999, 9999, 4999},   {3, 2, 1},
+  };
+  for (const auto& c : cases) {
+    Globe::ResetState();
+    Globe::MaxTime = c.span;
+    ASSERT_TRUE(ImportKorvelDealer(DealerOfLength(c.length), nullptr));
+    EXPECT_EQ(Last().MaxBottom, c.length);
+    EXPECT_EQ(Globe::MaxTime, c.fitted) << c.span << " " << c.length;
+  }
+}
+
+TEST_F(Frame, NoSecondImportInsideARunningOne) {
+  EXPECT_FALSE(ImportRunning());
+  bool sawRunning = false, nested = true;
+  ImportProgress::SetHooks({nullptr, nullptr, [&] {
+                              sawRunning = ImportRunning();
+                              for (const auto& log : kLogs) nested = nested && ImportLog(log.format, log.text, nullptr);
+                            }});
+  EXPECT_TRUE(ImportKorvelUser(kLogs[0].text, nullptr));
+  EXPECT_TRUE(sawRunning);
+  EXPECT_FALSE(nested);
+  EXPECT_FALSE(ImportRunning());
+  EXPECT_EQ(LogCount(), 1);
+}
+
+TEST_F(Frame, AnExceptionEndsTheImportCleanly) {
+  int closes = 0;
+  ImportProgress::SetHooks({nullptr, [&] { ++closes; }, [] { throw NilObjectException(); }});
+  EXPECT_THROW(ImportKorvelDealer(kLogs[1].text, nullptr), NilObjectException);
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(ImportRunning());
+  EXPECT_EQ(LogCount(), 0);
+  ImportProgress::SetHooks({});
+  EXPECT_TRUE(ImportKorvelDealer(kLogs[1].text, nullptr));
+}
+
+TEST(LogFormat, HeadsChooseTheImporter) {
+  const struct {
+    const char* text;
+    LogFormat format;
+  } cases[] = {
+      {"sample,time,RPM,1,2,3,4,5,6,7,8\r\n", LogFormat::LoggerOld},
+      {"sample,time,Log,1,2,3,4,5,6,7,8\r\n", LogFormat::Logger},
+      {"sample,time,Log,P1,P2,P3,P4,P5,P6,P7,P8\r\n", LogFormat::Logger},
+      {"Interval (ms),20\n", LogFormat::User},
+      {"Created 2024-01-01\r\n", LogFormat::Dealer},
+      {"Created", LogFormat::Dealer},
+      {"sample,time,Log,1,2,3,4,5,6", LogFormat::Unknown},
+      {"sample,time,log,1,2,3,4,5,6,7", LogFormat::Unknown},  // letter case counts
+      {"Interval (ms)\n", LogFormat::Unknown},
+      {" Created", LogFormat::Unknown},
+      {"created", LogFormat::Unknown},
+      {"", LogFormat::Unknown},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DetectLogFormat(c.text), c.format) << c.text;
+  EXPECT_FALSE(ImportLog(LogFormat::Unknown, "Created\r\n", nullptr));
+}
+
+}  // namespace
