@@ -1,10 +1,12 @@
 #include "app/Startup.h"
 
 #include "app/App.h"
+#include "app/DLWin.h"
 #include "app/FileTypes1.h"
 #include "app/Globe.h"
 #include "app/MenuBar1.h"
 #include "app/ResourceTexts.h"
+#include "import/Import.h"
 
 namespace {
 Ref<class App> g_app;
@@ -29,7 +31,19 @@ void ApplicationAddMenuHandlers() {
   }
 }
 
-void InstallImportProgress() {}
+void InstallImportProgress() {
+  ImportProgress::Hooks hooks;
+  hooks.open = [](const String& title) {
+    Ref<class DLWin> w = DLWin();
+    w->Title(title);
+    w->progress()->Maximum(0);
+  };
+  hooks.doEvents = [] {
+    if (Ref<class App> app = App()) app->DoEvents(-1);
+  };
+  hooks.close = [] { DLWin()->Close(); };
+  ImportProgress::SetHooks(std::move(hooks));
+}
 
 void EarlyStartup() {
   InitFileTypes();
