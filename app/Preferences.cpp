@@ -25,11 +25,6 @@ Ref<FolderItem> prefsFile() {
   return data ? data->Child(kPrefsName) : nil;
 }
 
-// A listed template, taken as one file name in the Templates folder; nil for a
-// name that is not one (Child refuses "/" and the like).
-Ref<FolderItem> templateFile(const Ref<FolderItem>& templates, const String& name) {
-  return templates ? templates->Child(name + ".tvt") : nil;
-}
 }  // namespace
 
 namespace Globe {
@@ -90,7 +85,7 @@ void ReadPrefs() {
   if (!r.Values.TabNames.Empty()) {
     Ref<FolderItem> templates = TemplateFolder();
     for (const String& name : r.Values.TabNames) {
-      if (Ref<FolderItem> t = templateFile(templates, name)) Window1()->OpenTemp(t);
+      if (Ref<FolderItem> t = PrefsFile::TemplateFile(templates, name)) Window1()->OpenTemp(t);
       YieldToNextThread();
     }
   }

@@ -4,6 +4,7 @@
 
 namespace {
 struct CachedText {
+  explicit CachedText(const char* name) : fileName(name) {}
   const char* fileName;
   Boolean loaded = false;
   String permaText;
