@@ -1,0 +1,86 @@
+#pragma once
+// Platform-internal: the Qt objects behind the desktop layer's classes, for the
+// other stand-in layers (platform/chart, platform/grid) and the layer's own
+// tests. Application code never includes this file.
+#include "platform/desktop/Application.h"
+#include "platform/desktop/Canvas.h"
+#include "platform/desktop/Graphics.h"
+#include "platform/desktop/Window.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace qtaccess {
+
+// What a Graphics draws on: a picture's pixels or a canvas's retained surface.
+struct Surface {
+  virtual ~Surface() = default;
+  virtual QImage& image() = 0;
+  // Called after every drawing operation with the pixels it may have changed.
+  virtual void touched(const QRect& r) = 0;
+  virtual QColor clearColor() const { return QColor(255, 255, 255); }
+};
+
+QString ToQString(const String& s);
+String FromQString(const QString& s);
+QColor ToQColor(Color c);
+Color FromQColor(const QColor& c);
+
+// The family that a framework font name stands for ("System", "Geneva" ...).
+QString FontFamily(const String& name);
+// A pixel-sized font; size 0 is the default size (12).
+QFont MakeFont(const String& name, Double size, bool bold, bool italic, bool underline, bool antialias = true);
+
+// A drawing context over a surface; the surface must outlive it.
+std::unique_ptr<Graphics> MakeGraphics(Surface* surface);
+// Points an existing context at another surface, keeping its state.
+void Retarget(Graphics& g, Surface* surface);
+// The image that the context draws on, and the notice of pixels changed there.
+QImage& TargetImage(Graphics& g);
+void Touched(Graphics& g, const QRect& r);
+// The context's current font (TextFont, TextSize, Bold, ...) and colour.
+QFont Font(const Graphics& g);
+QColor ForeQColor(const Graphics& g);
+
+// A picture's pixels (QImage::Format_RGB32). Call PictureChanged after
+// writing them directly.
+QImage& Image(Picture& p);
+void PictureChanged(Picture& p);
+// A new picture holding a copy of the image (an alpha channel becomes its mask).
+Ref<Picture> PictureFromImage(const QImage& img);
+// What the picture shows when drawn: its colours with the mask and the
+// transparency mode applied as alpha (QImage::Format_ARGB32).
+QImage Composite(Picture& p);
+
+// The canvas's retained surface: what it shows, including what was drawn on its
+// own Graphics outside a paint event.
+QImage& CanvasSurface(Canvas& c);
+
+// The widget behind a control (nullptr before the control lies on a window, and
+// after its window closed) and the top-level widget of a window.
+QWidget* Widget(RectControl& c);
+QWidget* Widget(Window& w);
+// The widget that holds a window's controls; control positions are relative to it.
+QWidget* ContentWidget(Window& w);
+
+// The framework's text for a key press: arrows 28 to 31, Backspace 8,
+// Delete 127, Return 13, Enter 3, Tab 9, Escape 27, Home 1, End 4, Page Up 11,
+// Page Down 12, otherwise the typed text.
+String KeyText(const QKeyEvent& e);
+
+// Runs code that application code wrote (an event handler, a timer's action,
+// a menu handler). An exception that leaves it is reported to the user in a
+// message box; the program keeps running.
+void Dispatch(const std::function<void()>& f);
+// The same, for handlers with a result; fallback when an exception was reported.
+bool DispatchBool(const std::function<bool()>& f, bool fallback);
+
+}  // namespace qtaccess
