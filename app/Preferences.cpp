@@ -8,7 +8,7 @@
 #include "model/Window1.h"
 #include "platform/FolderItem.h"
 #include "platform/Thread.h"
-#include "platform/desktop/MsgBox.h"
+#include "platform/desktop/Dialogs.h"
 
 namespace {
 const char* const kPrefsName = "Telvane Prefs";

@@ -86,3 +86,17 @@ TEST(PrefsTemplates, ATabNameIsOneFileNameInTheTemplatesFolder) {
   }
   EXPECT_FALSE(PrefsFile::TemplateFile(nil, "Boost"));
 }
+
+TEST_F(ShellTest, ClosingTheMainWindowWritesThePreferencesOnceAndQuits) {
+  Responder::PressInNextModal("YESBTN");
+  App()->Event_Open();
+  Ref<class Window1> main = Window1();
+  main->Tab()->Append("Boost");
+  EXPECT_TRUE(main->RequestClose());
+  const PrefsFile::Reading r = PrefsFile::Decode(ReadFile(PrefsPath()));
+  EXPECT_TRUE(r.Values.Agreed);
+  EXPECT_EQ(r.Values.TabNames, Array<String>{"Boost"});
+  EXPECT_TRUE(Globe::PrefsSaved);
+  EXPECT_TRUE(App()->Quitting());
+  EXPECT_EQ(App()->ExitCode(), 0);
+}
