@@ -40,7 +40,14 @@ TEST_F(ShellTest, FirstRunWritesDefaultsShowsThePromptAndDecliningQuits) {
 
   EXPECT_TRUE(fs::is_directory(DataFolder() + "/Templates"));
   EXPECT_TRUE(fs::is_directory(DataFolder() + "/Logs"));
-  EXPECT_EQ(ReadFile(PrefsPath()), ReadFile(Fixture("app/prefs-first-run.bin")));
+  // Written with defaults, then again by the main window's close on the way
+  // out, with the rectangle it had.
+  const PrefsFile::Reading r = PrefsFile::Decode(ReadFile(PrefsPath()));
+  EXPECT_TRUE(r.Complete);
+  EXPECT_EQ(r.Version, 2);
+  EXPECT_TRUE(r.Values.TabNames.Empty());
+  EXPECT_FALSE(r.Values.Agreed);
+  EXPECT_EQ(ReadFile(PrefsPath()).size(), 20u);
   const auto shown = ShownWindows();
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Title, "Confirm");
