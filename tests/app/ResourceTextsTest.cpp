@@ -56,9 +56,8 @@ TEST_F(ResourceTextsTest, AFolderThatCannotBeResolvedGivesEmpty) {
 }
 
 TEST_F(ResourceTextsTest, TheShippedFiles) {
-  const char* bundle = std::getenv("TELVANE_BUNDLE");
-  ASSERT_NE(bundle, nullptr);
-  SetExecutablePath(std::string(bundle) + "/Contents/MacOS/Telvane");
+  const std::string bundle = TELVANE_BUNDLE_DIR;
+  SetExecutablePath(bundle + "/Contents/MacOS/Telvane");
   EXPECT_NE(_x_swlicense::swlicense().find("TERMS OF USE"), String::npos);
   EXPECT_NE(_x_versionhist::versionhist().find("1310080"), String::npos);
   EXPECT_FALSE(_x_logcfg::logcfg().empty());

@@ -16,12 +16,11 @@
 using namespace shelltest;
 
 TEST_F(ShellTest, FirstStartScreens) {
-  const char* bundle = std::getenv("TELVANE_BUNDLE");
-  ASSERT_NE(bundle, nullptr);
+  const std::string bundle = TELVANE_BUNDLE_DIR;
   // The shipped texts, in a copy outside any bundle, so the current folder
   // stays the test's own.
   const std::string copy = testsupport::FreshDir("shots");
-  fs::copy(std::string(bundle) + "/Contents/Resources", copy + "/Resources", fs::copy_options::recursive);
+  fs::copy(bundle + "/Contents/Resources", copy + "/Resources", fs::copy_options::recursive);
   SetExecutablePath(copy + "/bin/Telvane");
   const QString dir = QCoreApplication::applicationDirPath() + "/screens";
   QDir().mkpath(dir);

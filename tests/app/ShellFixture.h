@@ -56,10 +56,10 @@ class ShellTest : public ::testing::Test {
 protected:
   void SetUp() override {
     CloseAllWindows();
+    // Emptied, not removed: the current folder is the process's working folder.
     for (const std::string& dir : {DataHome(), ConfigHome(), Cwd()}) {
-      std::error_code ec;
-      fs::remove_all(dir, ec);
       fs::create_directories(dir);
+      for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
     }
     SetExecutablePath("");
     Globe::ResetState();
