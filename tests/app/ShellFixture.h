@@ -13,6 +13,7 @@
 #include "app/ResourceTexts.h"
 #include "app/Startup.h"
 #include "platform/FolderItem.h"
+#include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Responder.h"
 #include "platform/desktop/Window.h"
 #include "tests/support/TempHome.h"

@@ -223,3 +223,13 @@ TEST_F(ShellTest, CloseLaunchesNothingWhenTheNewCopyIsGone) {
   App()->Event_Close();
   EXPECT_TRUE(Responder::Shown().empty());
 }
+
+TEST_F(ShellTest, StartUpRegistersTheTwoFileTypes) {
+  FileType* temp = FindFileType("Temp");
+  FileType* text = FindFileType("Text");
+  ASSERT_TRUE(temp && text);
+  EXPECT_EQ(temp->Extensions, ".tvt");
+  EXPECT_EQ(text->Extensions, ".txt");
+  EXPECT_EQ(temp->MacType, "????");
+  EXPECT_EQ(text->MacCreator, "????");
+}
