@@ -541,7 +541,7 @@ const TextChannel kText[] = {
 
 class Generator {
 public:
-  Generator(Kind kind, Int64 lines) : kind_(kind), lines_(lines), interval_(IntervalMs(lines)) {
+  Generator(Kind kind, Int64 lines) : kind_(kind), interval_(IntervalMs(lines)) {
     if (kind == Kind::Logger || kind == Kind::LoggerOld) {
       const Channel* b = kind == Kind::Logger ? std::begin(kCurrent) : std::begin(kOld);
       const Channel* e = kind == Kind::Logger ? std::end(kCurrent) : std::end(kOld);
@@ -724,7 +724,6 @@ private:
   }
 
   Kind kind_;
-  Int64 lines_;
   Int64 interval_;
   int words_ = 0;
   std::vector<Compiled> compiled_;

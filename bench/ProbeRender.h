@@ -2,11 +2,14 @@
 // The probe's picture of an opened log, drawn off-screen.
 #include "platform/Types.h"
 
+#include <functional>
+
 namespace probe {
 
-// Sets up the drawing layer (on the offscreen platform unless QT_QPA_PLATFORM
-// says otherwise); call once, before RenderOpenedLog.
-void StartGui(int& argc, char** argv);
+// Runs body with the drawing layer set up (on the offscreen platform unless
+// QT_QPA_PLATFORM says otherwise) and returns its result. The drawing layer
+// sees none of the command line, which is the probe's alone.
+int WithGui(char* programName, const std::function<int()>& body);
 
 // Writes a PNG of what the user sees after opening the logs in Globe::Files:
 // their items offered to the first graph panel, width x height, drawn.

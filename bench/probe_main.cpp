@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -34,13 +33,17 @@ int Usage() {
   return 1;
 }
 
+// The whole file in one string of exactly its size, so that reading it adds
+// nothing to the peak memory that the import is measured by.
 bool ReadWhole(const char* path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  *text = std::move(ss).str();
-  return !in.bad();
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  text->assign(static_cast<size_t>(size), '\0');
+  in.seekg(0);
+  in.read(text->data(), static_cast<std::streamsize>(size));
+  return static_cast<bool>(in) || size == 0;
 }
 
 // The name the "Open" command gives the log: the file's own name.
@@ -115,8 +118,7 @@ int RunRender(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "import") return RunImport(argv[2]);
   if ((argc == 4 || argc == 6) && std::string(argv[1]) == "render") {
-    probe::StartGui(argc, argv);
-    return RunRender(argc, argv);
+    return probe::WithGui(argv[0], [&] { return RunRender(argc, argv); });
   }
   return Usage();
 }

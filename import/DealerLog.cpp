@@ -6,6 +6,8 @@
 #include "import/ImportFrame.h"
 #include "import/LoggerHelpers.h"
 
+#include <algorithm>
+
 using namespace importframe;
 using namespace fieldreader;
 
@@ -64,12 +66,19 @@ private:
     size_t start = line.find('\t');
     if (start == line.npos) return;
     ++start;
+    size_t named = 0;
+    for (size_t k = start, tab; k <= line.size(); k = tab + 1) {
+      tab = std::min(line.find('\t', k), line.size());
+      named += tab > k;
+    }
+    if (!frame_.CanPad(named)) return;
+    const size_t items = static_cast<size_t>(frame_.Log().Items.Ubound()) + named;
     for (;;) {
       const size_t tab = line.find('\t', start);
       const std::string_view name = line.substr(start, tab == line.npos ? line.npos : tab - start);
       if (!name.empty()) {
         auto item = NewChannel(name, true);
-        frame_.AddChannel(item);
+        frame_.AddChannel(item, line, items);
         columns_.push_back(&item->Vals);
       } else if (tab != line.npos) {
         columns_.push_back(nullptr);

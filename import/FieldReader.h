@@ -20,15 +20,54 @@ inline const char* FieldEnd(const char* p, const char* end, char sep) {
   return f ? static_cast<const char*>(f) : end;
 }
 
+// Up to 8 leading decimal digits of the 8 bytes at p (little-endian): sets
+// *count to their number and returns their value.
+[[gnu::always_inline]] inline UInt32 EightDigits(const char* p, int* count) {
+  UInt64 v;
+  std::memcpy(&v, p, 8);
+  // A byte is a digit when its high nibble is 3 and its low nibble below 10.
+  const UInt64 other = ((v & 0xF0F0F0F0F0F0F0F0u) ^ 0x3030303030303030u) |
+                       (((v & 0x0F0F0F0F0F0F0F0Fu) + 0x0606060606060606u) & 0xF0F0F0F0F0F0F0F0u);
+  const UInt64 flags = (((other & 0x7F7F7F7F7F7F7F7Fu) + 0x7F7F7F7F7F7F7F7Fu) | other) & 0x8080808080808080u;
+  const int n = flags ? __builtin_ctzll(flags) >> 3 : 8;
+  *count = n;
+  if (n == 0) return 0;
+  // The digits moved to the top bytes, zeros before them, then combined in pairs.
+  v = (v << (8 * (8 - n))) & 0x0F0F0F0F0F0F0F0Fu;
+  v = (v * 2561) >> 8;
+  v = ((v & 0x00FF00FF00FF00FFu) * 6553601) >> 16;
+  return static_cast<UInt32>(((v & 0x0000FFFF0000FFFFu) * 42949672960001u) >> 32);
+}
+
+inline constexpr UInt64 kPow10Int[] = {1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
+
+// Adds the run of digits at q to m (m * 10^n + digits), moving q past it and
+// adding its length to *digits. Stops early once *digits passes 19.
+[[gnu::always_inline]] inline void ReadDigits(const char*& q, const char* end, UInt64& m, int* digits) {
+  while (end - q >= 8 && *digits < 20) {
+    int n;
+    const UInt32 part = EightDigits(q, &n);
+    m = m * kPow10Int[n] + part;
+    q += n;
+    *digits += n;
+    if (n < 8) return;
+  }
+  while (q < end && IsDigit(*q) && *digits < 20) {
+    m = m * 10 + static_cast<UInt64>(*q - '0');
+    ++q, ++*digits;
+  }
+}
+
 // Val of the field that starts at p; p moves to the sep that ends the field,
 // or to end.
-inline Double ReadField(const char*& p, const char* end, char sep) {
+[[gnu::always_inline]] inline Double ReadField(const char*& p, const char* end, char sep) {
   const char* q = p;
   bool neg = false;
   if (q < end && (*q == '-' || *q == '+')) {
     neg = *q == '-';
     ++q;
   }
+  // Values are short: a byte loop beats the eight-byte reading here.
   UInt64 m = 0;
   int digits = 0, frac = 0;
   while (q < end && IsDigit(*q)) {
@@ -66,15 +105,12 @@ inline Double ReadValue(std::string_view s) {
 // The field as a 32-bit data word: its Val converted by the saturating rule
 // (a negative or NaN number gives 0, a fraction is dropped, a number above
 // 4294967295 gives 4294967295); p moves as in ReadField.
-inline UInt32 ReadWord(const char*& p, const char* end, char sep) {
+[[gnu::always_inline]] inline UInt32 ReadWord(const char*& p, const char* end, char sep) {
   const char* q = p;
   UInt64 m = 0;
   int digits = 0;
-  while (q < end && IsDigit(*q) && digits < 19) {
-    m = m * 10 + static_cast<UInt64>(*q - '0');
-    ++q, ++digits;
-  }
-  if (digits > 0 && (q == end || *q == sep)) {
+  ReadDigits(q, end, m, &digits);
+  if (digits > 0 && digits <= 19 && (q == end || *q == sep)) {
     p = q;
     return m > 4294967295u ? 4294967295u : static_cast<UInt32>(m);
   }

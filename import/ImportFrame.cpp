@@ -17,8 +17,13 @@ Frame::Frame(std::string_view text, const String* fileName) : text_(text) {
   time_->Name = "Time";
   // Every data line ends with a LF or is the last line: this bounds the
   // samples of every item, so no sample array grows by reallocation.
-  lineBound_ = static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  lineBound_ = 1;
+  for (const char *p = text.data(), *end = p + text.size();; ++lineBound_, ++p) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)));
+    if (!p) break;
+  }
   time_->Vals.reserve(lineBound_);
+  padBudget_ = text.size();
   file_->Items.Append(time_);
 }
 
@@ -32,10 +37,11 @@ Frame::~Frame() {
   SetRunning(false);
 }
 
-void Frame::AddChannel(const Ref<Item>& item) {
+void Frame::AddChannel(const Ref<Item>& item, size_t more) {
   auto& v = item->Vals.vec();
   const size_t read = DataLines();
-  v.reserve(std::max(lineBound_, read + 1));
+  padBudget_ -= std::min(padBudget_, read);
+  v.reserve(read + more);
   v.assign(read, 0.0);
   file_->Items.Append(item);
 }

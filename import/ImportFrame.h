@@ -6,6 +6,7 @@
 #include "model/File.h"
 #include "platform/Thread.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -60,10 +61,21 @@ public:
   // Data lines read so far.
   size_t DataLines() const { return time_->Vals.size(); }
 
-  // Appends a channel item to the log: its samples are reserved for the rest
-  // of the text, and a channel that appears after data lines were read gets a
-  // 0 for each of them, so every item holds as many samples as the time channel.
-  void AddChannel(const Ref<Item>& item);
+  // Appends a channel item to the log, its samples reserved for every line of
+  // the text. A channel that appears after data lines were read gets a 0 for
+  // each of them, so every item holds as many samples as the time channel.
+  void AddChannel(const Ref<Item>& item) { AddChannel(item, lineBound_); }
+  // The same for a channel named by a header line of a text log: a data line
+  // there has a separator or line end per item, so the text after the header
+  // holds at most (its bytes / items) more data lines.
+  void AddChannel(const Ref<Item>& item, std::string_view header, size_t items) {
+    const size_t rest = text_.size() - static_cast<size_t>(header.data() - text_.data());
+    AddChannel(item, std::min(lineBound_, rest / std::max<size_t>(items, 1) + 1));
+  }
+  // Whether `channels` more channels can be padded: all padding zeros
+  // together stay within the text's size in bytes, so that a damaged log
+  // cannot make the import's memory grow with the square of its size.
+  bool CanPad(size_t channels) const { return DataLines() == 0 || channels <= padBudget_ / DataLines(); }
 
   // Opens the progress window "Opening File" and lets pending events run once.
   void ShowProgress();
@@ -92,12 +104,14 @@ public:
   bool Finish();
 
 private:
+  void AddChannel(const Ref<Item>& item, size_t more);
   void closeProgress();
 
   std::string_view text_;
   Ref<File> file_;
   Ref<Item> time_;
   size_t lineBound_ = 0;
+  size_t padBudget_ = 0;
   bool ok_ = false;
   bool progressOpen_ = false;
 };

@@ -8,6 +8,7 @@
 #include "import/LoggerHelpers.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace importframe;
 using namespace fieldreader;
@@ -21,52 +22,75 @@ inline UInt64 FieldOf(const UInt32* words, UInt8 col, UInt8 low, UInt8 bits) {
   return low >= 64 ? 0 : (w >> low) & ((UInt64{1} << bits) - 1);
 }
 
-inline Double Decode(const layout::Row& r, const UInt32* words, const Double* whole) {
-  Double v;
+// A row of kind Field, ready for the hot loop: the raw field, the signed
+// reading as "at least limit: minus sub", and the scale (1 for none).
+struct PlainRow {
+  UInt32 out;  // the row's index in the table
+  UInt8 col, low;
+  UInt64 mask, limit;
+  Double sub, scale;
+};
+
+PlainRow Compile(const layout::Row& r, UInt32 out) {
+  PlainRow p{out, r.col, r.low, (UInt64{1} << r.bits) - 1, std::numeric_limits<UInt64>::max(), 0, 1};
+  if (r.low >= 64) p.low = 0, p.mask = 0;
+  if (r.sign == layout::Sign16) p.limit = 32768, p.sub = 65536;  // Signed
+  if (r.sign == layout::Sign8) p.limit = 128, p.sub = 256;       // Signed8
+  if (r.scaled) p.scale = 0.01;
+  return p;
+}
+
+Double DecodeSpecial(const layout::Row& r, const UInt32* words, const Double* whole) {
   switch (r.kind) {
-    case layout::Field:
-      v = static_cast<Double>(FieldOf(words, r.col, r.low, r.bits));
-      break;
     case layout::MapPsi:
       return Globe::ConvertmBar(ToInt32(static_cast<Double>(FieldOf(words, r.col, r.low, r.bits)) * 10));
-    case layout::Joined:
-      v = static_cast<Double>((FieldOf(words, r.col, r.low, r.bits) << r.bits2) +
-                              FieldOf(words, r.col2, r.low2, r.bits2));
-      break;
+    case layout::Joined: {
+      Double v = static_cast<Double>((FieldOf(words, r.col, r.low, r.bits) << r.bits2) +
+                                     FieldOf(words, r.col2, r.low2, r.bits2));
+      if (r.sign == layout::Sign16) v = Signed(v);
+      if (r.sign == layout::Sign8) v = Signed8(v);
+      return r.scaled ? v * 0.01 : v;
+    }
     case layout::Whole:
       return whole[r.col];
-    default:
-      return 0;
+    case layout::Field:
+      break;
   }
-  if (r.sign == layout::Sign16) v = Signed(v);
-  else if (r.sign == layout::Sign8) v = Signed8(v);
-  if (r.scaled) v = v * 0.01;
-  return v;
+  return 0;
 }
 
 class RecordingReader {
 public:
   RecordingReader(Frame& frame, layout::Table table, std::vector<Array<Double>*> vals, size_t lastColumn)
-      : time_(frame.TimeVals()), table_(table), vals_(std::move(vals)), lastColumn_(lastColumn) {
-    for (size_t k = 0; k < table.count; ++k)
-      if (table.rows[k].kind == layout::Whole) whole_[table.rows[k].col] = true;
+      : time_(frame.TimeVals()),
+        table_(table),
+        vals_(std::move(vals)),
+        lastColumn_(lastColumn),
+        block_(table.count * kBlock) {
+    for (UInt32 k = 0; k < table.count; ++k) {
+      const layout::Row& r = table.rows[k];
+      if (r.kind == layout::Field) {
+        plain_.push_back(Compile(r, k));
+      } else {
+        special_.push_back(k);
+        if (r.kind == layout::Whole) isWhole_[r.col] = true;
+      }
+    }
   }
 
   void Line(std::string_view line, bool ended) {
     if (line.empty()) return;
-    UInt32 words[kMaxColumns] = {};
-    Double whole[kMaxColumns] = {};
     std::string_view timeField;
     const char* p = line.data();
     const char* end = p + line.size();
     size_t col = 1;
     for (;; ++col, ++p) {
       if (col >= 4) {
-        if (whole_[col]) {
-          whole[col] = ReadField(p, end, ',');
-          words[col] = ToUInt32(whole[col]);
+        if (isWhole_[col]) {
+          whole_[col] = ReadField(p, end, ',');
+          words_[col] = ToUInt32(whole_[col]);
         } else {
-          words[col] = ReadWord(p, end, ',');
+          words_[col] = ReadWord(p, end, ',');
         }
       } else {
         const char* fe = FieldEnd(p, end, ',');
@@ -77,6 +101,7 @@ public:
     }
     // A last line without a line end is read only when it holds every column.
     if (!ended && col < lastColumn_) return;
+    for (size_t c = std::max<size_t>(col + 1, 4); c <= lastColumn_; ++c) words_[c] = 0, whole_[c] = 0;
 
     const Double t = ReadValue(LastPart(timeField, ' '));
     if (base_ == -1.0) {
@@ -85,17 +110,45 @@ public:
     } else {
       time_.Append((t - base_) * 1000);
     }
-    const layout::Row* rows = table_.rows;
-    for (size_t k = 0; k < table_.count; ++k) vals_[k]->Append(Decode(rows[k], words, whole));
+
+    Double* out = block_.data() + filled_;
+    for (const PlainRow& r : plain_) {
+      const UInt64 raw = (UInt64{words_[r.col]} >> r.low) & r.mask;
+      Double v = static_cast<Double>(raw);
+      if (raw >= r.limit) v = v - r.sub;
+      out[r.out * kBlock] = v * r.scale;
+    }
+    for (UInt32 k : special_) out[k * kBlock] = DecodeSpecial(table_.rows[k], words_, whole_);
+    if (++filled_ == kBlock) Flush();
+  }
+
+  // Appends the buffered samples to their channels.
+  void Flush() {
+    for (size_t k = 0; k < table_.count; ++k) {
+      const Double* b = block_.data() + k * kBlock;
+      vals_[k]->vec().insert(vals_[k]->vec().end(), b, b + filled_);
+    }
+    filled_ = 0;
   }
 
 private:
+  // Samples are gathered for a block of lines, then appended channel by
+  // channel: a hundred channels written a sample at a time would each take a
+  // cache miss every few lines.
+  static constexpr size_t kBlock = 64;
+
   Array<Double>& time_;
   layout::Table table_;
   std::vector<Array<Double>*> vals_;  // row k -> item k + 2
   size_t lastColumn_;
-  bool whole_[kMaxColumns] = {};
-  Double base_ = -1.0;  // -1: not yet set
+  std::vector<PlainRow> plain_;
+  std::vector<UInt32> special_;
+  bool isWhole_[kMaxColumns] = {};
+  UInt32 words_[kMaxColumns] = {};
+  Double whole_[kMaxColumns] = {};
+  Double base_ = -1.0;         // -1: not yet set
+  std::vector<Double> block_;  // row k's samples of the block at k * kBlock
+  size_t filled_ = 0;
 };
 
 }  // namespace
@@ -124,6 +177,7 @@ bool ImportLoggerRecording(std::string_view text, const String* fileName, layout
   FindLineEnd<LineEnd::CRLF>(text, 0, &first);
   RecordingReader reader(frame, table, std::move(vals), lastColumn);
   frame.Scan<LineEnd::CRLF>(first, [&](std::string_view line, bool ended) { reader.Line(line, ended); });
+  reader.Flush();
   return frame.Finish();
 }
 

@@ -6,7 +6,7 @@
 #include "import/ImportFrame.h"
 #include "import/LoggerHelpers.h"
 
-#include <cmath>
+#include <algorithm>
 
 using namespace importframe;
 using namespace fieldreader;
@@ -81,12 +81,15 @@ private:
 
   // Every field from 2 on names one channel after its last ".".
   void Header(std::string_view line) {
+    const size_t channels = static_cast<size_t>(std::count(line.begin(), line.end(), ','));
+    if (!frame_.CanPad(channels)) return;
+    const size_t items = 1 + vals_.size() + channels;
     size_t start = line.find(',') + 1;
     for (;;) {
       const size_t comma = line.find(',', start);
       const std::string_view field = line.substr(start, comma == line.npos ? line.npos : comma - start);
       auto item = NewChannel(LastPart(field, '.'), true);
-      frame_.AddChannel(item);
+      frame_.AddChannel(item, line, items);
       vals_.push_back(&item->Vals);
       YieldToNextThread();
       if (comma == line.npos) break;

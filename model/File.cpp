@@ -56,9 +56,12 @@ void File::Apply() {
     for (Int64 j = u; j <= last; j += kCopyChunk) {
       const Int64 stop = std::min(last + 1, j + kCopyChunk);
       if (k == 1) {
+        const size_t at = out.size();
+        out.vec().resize(at + static_cast<size_t>(stop - j));
+        Double* w = out.data() + at;
         for (Int64 m = j; m < stop; ++m) {
           const Double r = (v[m] - Offset) - start;
-          out.vec().push_back(r == maxTime ? r - 2 : r);
+          *w++ = r == maxTime ? r - 2 : r;
         }
       } else {
         out.vec().insert(out.vec().end(), v + j, v + stop);

@@ -32,4 +32,11 @@ TELVANE_EXCEPTION(TypeMismatchException);
 TELVANE_EXCEPTION(KeyNotFoundException);
 TELVANE_EXCEPTION(IOException);
 TELVANE_EXCEPTION(UnsupportedOperationException);
-TELVANE_EXCEPTION(ThreadEndException);
+TELVANE_EXCEPTION(ThreadAlreadyRunningException);
+
+// Ends a cooperative thread's body (Thread::Kill). Not a RuntimeException, so
+// that code catching run-time errors does not swallow the end of its thread.
+class ThreadEndException : public std::exception {
+public:
+  const char* what() const noexcept override { return "ThreadEndException"; }
+};

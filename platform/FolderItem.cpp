@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
 
 extern char** environ;
@@ -312,7 +313,11 @@ int spawnDetached(const String& program) {
 
 }  // namespace
 
-FolderItem::FolderItem(std::string_view path) : path_(normalizePath(path)) {}
+FolderItem::FolderItem(std::string_view path) {
+  // The system would read such a path only up to the NUL: another file.
+  if (path.find('\0') != std::string_view::npos) throw UnsupportedOperationException("A path cannot hold a NUL byte.");
+  path_ = normalizePath(path);
+}
 
 String FolderItem::Name() const { return path_ == "/" ? String() : baseName(path_); }
 

@@ -14,7 +14,8 @@
 class FolderItem {
 public:
   // An absolute path, or one relative to the process's working folder;
-  // "." and ".." components are resolved by name.
+  // "." and ".." components are resolved by name. A path holding a NUL byte
+  // raises UnsupportedOperationException.
   explicit FolderItem(std::string_view path);
 
   // The absolute path.

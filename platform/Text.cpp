@@ -91,6 +91,47 @@ size_t charOffset(std::string_view s, Int64 n) {
   return i;
 }
 
+// The shortest decimal digits of v > 0 that read back as v, without leading
+// or trailing zeros: v = 0.DIGITS x 10^point.
+void shortestDigits(double v, std::string& digits, int& point) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific);
+  std::string_view sv(buf, static_cast<size_t>(r.ptr - buf));
+  const size_t e = sv.find('e');
+  int exp10 = 0;
+  const char* ex = sv.data() + e + 1;
+  if (*ex == '+') ++ex;
+  std::from_chars(ex, sv.data() + sv.size(), exp10);
+  digits.clear();
+  for (size_t k = 0; k < e; ++k)
+    if (sv[k] != '.') digits += sv[k];
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+  point = exp10 + 1;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero; a carry may add
+// a leading digit. Empty digits stand for zero.
+void roundDigits(std::string& digits, int& point, int keep) {
+  if (keep >= static_cast<int>(digits.size())) return;
+  if (keep < 0) {
+    digits.clear();
+    return;
+  }
+  const bool up = digits[static_cast<size_t>(keep)] >= '5';
+  digits.resize(static_cast<size_t>(keep));
+  if (up) {
+    int i = keep - 1;
+    while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
+    if (i < 0) {
+      digits.insert(digits.begin(), '1');
+      ++point;
+    } else {
+      ++digits[static_cast<size_t>(i)];
+    }
+  }
+  while (!digits.empty() && digits.back() == '0') digits.pop_back();
+}
+
 }  // namespace
 
 Double ParseDouble(std::string_view s, size_t* used) {
@@ -175,11 +216,10 @@ String Format(Double d, std::string_view pattern) {
 
   // Parse placeholders.
   int minInt = 0, minFrac = 0, maxFrac = 0;
-  bool point = false, thousands = false, percent = false, sci = false;
+  bool point_ = false, thousands = false, percent = false, sci = false;
   int expMin = 0;
   bool expPlus = false;
   std::string prefix, suffix;
-  int signPos = -1;  // 0 prefix, 1 suffix
   bool plusSign = false;
   bool seenDigit = false;
   size_t i = 0;
@@ -188,19 +228,20 @@ String Format(Double d, std::string_view pattern) {
     if (c == '\\' && i + 1 < pat.size()) {
       (seenDigit ? suffix : prefix) += pat[++i];
     } else if (c == '#' || c == '0') {
-      if (!point) {
+      if (!point_) {
         if (c == '0') ++minInt;
       } else {
         ++maxFrac;
         if (c == '0') minFrac = maxFrac;
       }
       seenDigit = true;
-    } else if (c == '.' && !point) {
-      point = true;
+    } else if (c == '.' && !point_) {
+      point_ = true;
       seenDigit = true;
-    } else if (c == ',' && !point) {
+    } else if (c == ',' && !point_) {
       thousands = true;
-    } else if ((c == 'e' || c == 'E') && seenDigit && !sci) {
+    } else if ((c == 'e' || c == 'E') && seenDigit && !sci && i + 1 < pat.size() &&
+               (pat[i + 1] == '+' || pat[i + 1] == '-' || pat[i + 1] == '0' || pat[i + 1] == '#')) {
       sci = true;
       if (i + 1 < pat.size() && (pat[i + 1] == '+' || pat[i + 1] == '-')) {
         expPlus = pat[i + 1] == '+';
@@ -211,7 +252,6 @@ String Format(Double d, std::string_view pattern) {
         ++i;
       }
     } else if (c == '-' || c == '+') {
-      signPos = seenDigit ? 1 : 0;
       plusSign = c == '+';
       (seenDigit ? suffix : prefix) += '\x01';
     } else if (c == '%') {
@@ -221,31 +261,54 @@ String Format(Double d, std::string_view pattern) {
       (seenDigit ? suffix : prefix) += c;
     }
   }
+  auto place = [&](std::string text, bool negative) {
+    const std::string sign = negative ? "-" : (plusSign ? "+" : "");
+    size_t p;
+    while ((p = text.find('\x01')) != std::string::npos) text.replace(p, 1, sign);
+    return text;
+  };
+  if (std::isinf(d)) {
+    const bool negative = d < 0 && !explicitNegative;
+    return place(prefix, negative) + "INF" + place(suffix, negative);
+  }
   double v = std::fabs(d);
   if (percent) v *= 100;
+
+  // Rounded on the shortest decimal form, halves away from zero: 0.15 with
+  // one decimal is 0.2, as the user reads it, not 0.1 from its binary value.
+  std::string digits;
+  int point = 0;
+  if (v != 0) shortestDigits(v, digits, point);
   int exponent = 0;
-  if (sci && v != 0) {
-    int intDigits = std::max(minInt, 1);
-    exponent = static_cast<int>(std::floor(std::log10(v))) - (intDigits - 1);
-    v /= std::pow(10.0, exponent);
-    // rounding may carry into a new digit
-    char probe[64];
-    std::snprintf(probe, sizeof probe, "%.*f", maxFrac, v);
-    if (std::atof(probe) >= std::pow(10.0, intDigits)) {
-      v /= 10;
-      ++exponent;
+  const int intDigits = std::max(minInt, 1);
+  if (sci && !digits.empty()) {
+    exponent = point - intDigits;
+    point = intDigits;
+    roundDigits(digits, point, point + maxFrac);
+    if (point > intDigits) {
+      exponent += point - intDigits;
+      point = intDigits;
+    }
+  } else {
+    roundDigits(digits, point, point + maxFrac);
+  }
+
+  std::string ip, fp;
+  if (digits.empty()) {
+    ip = "0";
+  } else {
+    const int len = static_cast<int>(digits.size());
+    if (point <= 0) {
+      ip = "0";
+      fp = std::string(static_cast<size_t>(-point), '0') + digits;
+    } else if (point >= len) {
+      ip = digits + std::string(static_cast<size_t>(point - len), '0');
+    } else {
+      ip = digits.substr(0, static_cast<size_t>(point));
+      fp = digits.substr(static_cast<size_t>(point));
     }
   }
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.*f", maxFrac, v);
-  std::string num = buf;
-  std::string ip = num, fp;
-  size_t dot = num.find('.');
-  if (dot != std::string::npos) {
-    ip = num.substr(0, dot);
-    fp = num.substr(dot + 1);
-  }
-  while (static_cast<int>(fp.size()) > minFrac && !fp.empty() && fp.back() == '0') fp.pop_back();
+  while (static_cast<int>(fp.size()) < minFrac) fp += '0';
   if (ip == "0" && minInt == 0) ip.clear();
   while (static_cast<int>(ip.size()) < minInt) ip.insert(ip.begin(), '0');
   if (thousands && ip.size() > 3) {
@@ -258,24 +321,17 @@ String Format(Double d, std::string_view pattern) {
     ip = t;
   }
   std::string out = ip;
-  if (point) out += "." + fp;
+  if (point_) out += "." + fp;
   if (sci) {
-    char eb[32];
     std::string ed = std::to_string(std::abs(exponent));
     while (static_cast<int>(ed.size()) < expMin) ed.insert(ed.begin(), '0');
-    std::snprintf(eb, sizeof eb, "e%s%s", exponent < 0 ? "-" : (expPlus ? "+" : ""), ed.c_str());
-    out += eb;
+    out += "e";
+    out += exponent < 0 ? "-" : (expPlus ? "+" : "");
+    out += ed;
   }
   // A value that rounds to zero shows no sign.
-  bool negative = d < 0 && !explicitNegative && out.find_first_not_of("0.,e+-") != std::string::npos;
-  std::string sign = negative ? "-" : (plusSign ? "+" : "");
-  auto place = [&](std::string s) {
-    size_t p;
-    while ((p = s.find('\x01')) != std::string::npos) s.replace(p, 1, sign);
-    return s;
-  };
-  (void)signPos;
-  return place(prefix) + out + place(suffix);
+  const bool negative = d < 0 && !explicitNegative && !digits.empty();
+  return place(prefix, negative) + out + place(suffix, negative);
 }
 
 Int32 CountFields(std::string_view s, std::string_view sep) {

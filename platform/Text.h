@@ -19,8 +19,11 @@ String Str(Int64 i);
 inline String Str(Int32 i) { return Str(static_cast<Int64>(i)); }
 
 // Number by pattern: # optional digit, 0 required digit, . point, , thousands,
-// - sign place, e/E exponent, % percent, \c literal; ; separates the forms for
-// positive, negative and zero. "#.0" gives ".5" for 0.5 and "12.3" for 12.34.
+// - or + the place of the sign, e+00 / E-0 exponent, % percent, \c literal;
+// ";" separates the forms for positive, negative and zero. Without a sign
+// place a negative number shows no sign. Rounds the shortest decimal form of
+// the value, halves away from zero. "#.0" gives ".5" for 0.5 and "12.3" for
+// 12.34; "-#.0#" gives "-1.23" for -1.234 and "2.0" for 2.
 String Format(Double d, std::string_view pattern);
 
 Int32 CountFields(std::string_view s, std::string_view sep);

@@ -148,9 +148,20 @@ void XYChart::RenderTo(const ChartPixels& target) {
   c.Clip(all);
   c.Fill(all, 0xFF000000u | (static_cast<UInt32>(bgColor_) & 0xFFFFFFu));
   if (edgeColor_ >= 0) c.Frame(all, 0xFF000000u | (static_cast<UInt32>(edgeColor_) & 0xFFFFFFu));
-  c.Fill(plot_, Opaque(plotBg_));
-  c.Frame(plot_, Opaque(plotEdge_));
-  c.Clip(plot_);
+
+  // The plot area is drawn in a column-major scratch area, where the tall
+  // vertical runs of dense lines are contiguous, then copied out.
+  const Int32 l = std::max({plot_.Left, 0}), t = std::max({plot_.Top, 0});
+  const Int32 r = static_cast<Int32>(std::min<Int64>({static_cast<Int64>(plot_.Left) + plot_.Width, width_, target.Width}));
+  const Int32 b = static_cast<Int32>(std::min<Int64>({static_cast<Int64>(plot_.Top) + plot_.Height, height_, target.Height}));
+  if (l >= r || t >= b) return;
+  const ChartRect area{l, t, r - l, b - t};
+  thread_local std::vector<UInt32> scratch;
+  scratch.resize(static_cast<size_t>(area.Width) * static_cast<size_t>(area.Height));
+  Canvas32 s(scratch.data(), area);
+  s.Fill(plot_, Opaque(plotBg_));
+  s.Frame(plot_, Opaque(plotEdge_));
+  s.Clip(plot_);
 
   const AxisMap xm = XMap(plot_, *xAxis_);
   // Layers of one log share their x data: its column runs are found once.
@@ -164,11 +175,12 @@ void XYChart::RenderTo(const ChartPixels& target) {
     const AxisMap ym = YMap(plot_, ya);
     const Line line{Opaque(layer->LineColor()), std::max(layer->LineWidth(), 1)};
     if (everySegment_) {
-      chart_raster::DrawEverySegment(c, line, xm, ym, x.data(), y.data(), n);
+      chart_raster::DrawEverySegment(s, line, xm, ym, x.data(), y.data(), n);
       continue;
     }
     auto it = runsByX.find(x.Source());
     if (it == runsByX.end()) it = runsByX.emplace(x.Source(), FindRuns(xm, x.data(), x.size())).first;
-    DrawByColumns(c, line, ym, it->second, y.data(), n);
+    DrawByColumns(s, line, ym, it->second, y.data(), n);
   }
+  CopyColumns(scratch.data(), area, target);
 }

@@ -16,7 +16,7 @@ class Picture;
 class ChartData {
 public:
   ChartData() = default;
-  ChartData(const Array<Double>& values);  // NOLINT: copies, as a plain array argument does
+  ChartData(const Array<Double>& values);  // copies, as a plain array argument does
 
   // Shares `values`, a member of `owner`, without copying it.
   template <class Owner>

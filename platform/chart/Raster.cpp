@@ -7,10 +7,12 @@
 namespace chart_raster {
 
 void Canvas32::Clip(const ChartRect& r) {
-  cl_ = std::max(r.Left, 0);
-  ct_ = std::max(r.Top, 0);
-  cr_ = std::min<Int64>(static_cast<Int64>(r.Left) + r.Width, p_.Width) - 1;
-  cb_ = std::min<Int64>(static_cast<Int64>(r.Top) + r.Height, p_.Height) - 1;
+  cl_ = std::max(r.Left, area_.Left);
+  ct_ = std::max(r.Top, area_.Top);
+  cr_ = static_cast<Int32>(std::min<Int64>(static_cast<Int64>(r.Left) + r.Width,
+                                           static_cast<Int64>(area_.Left) + area_.Width) - 1);
+  cb_ = static_cast<Int32>(std::min<Int64>(static_cast<Int64>(r.Top) + r.Height,
+                                           static_cast<Int64>(area_.Top) + area_.Height) - 1);
 }
 
 void Canvas32::Fill(const ChartRect& r, UInt32 pixel) {
@@ -18,9 +20,12 @@ void Canvas32::Fill(const ChartRect& r, UInt32 pixel) {
   const Int32 t = std::max(r.Top, ct_);
   const Int32 rr = static_cast<Int32>(std::min<Int64>(static_cast<Int64>(r.Left) + r.Width - 1, cr_));
   const Int32 b = static_cast<Int32>(std::min<Int64>(static_cast<Int64>(r.Top) + r.Height - 1, cb_));
-  if (l > rr) return;
-  for (Int32 y = t; y <= b; ++y) std::fill(p_.Bits + static_cast<Int64>(y) * p_.Stride + l,
-                                            p_.Bits + static_cast<Int64>(y) * p_.Stride + rr + 1, pixel);
+  if (l > rr || t > b) return;
+  if (xStep_ == 1) {
+    for (Int32 y = t; y <= b; ++y) std::fill(At(l, y), At(l, y) + (rr - l + 1), pixel);
+  } else {
+    for (Int32 x = l; x <= rr; ++x) std::fill(At(x, t), At(x, t) + (b - t + 1), pixel);
+  }
 }
 
 void Canvas32::Frame(const ChartRect& r, UInt32 pixel) {
@@ -33,8 +38,7 @@ void Canvas32::Frame(const ChartRect& r, UInt32 pixel) {
 
 void Canvas32::Dot(const Line& line, Int32 x, Int32 y) {
   if (line.Width <= 1) {
-    if (x >= cl_ && x <= cr_ && y >= ct_ && y <= cb_)
-      p_.Bits[static_cast<Int64>(y) * p_.Stride + x] = line.Pixel;
+    if (x >= cl_ && x <= cr_ && y >= ct_ && y <= cb_) *At(x, y) = line.Pixel;
     return;
   }
   const Int32 h = (line.Width - 1) / 2;
@@ -53,8 +57,25 @@ void Canvas32::Vertical(const Line& line, Int32 x, Int32 y0, Int32 y1) {
   if (x < cl_ || x > cr_) return;
   y0 = std::max(y0, ct_);
   y1 = std::min(y1, cb_);
-  UInt32* p = p_.Bits + static_cast<Int64>(y0) * p_.Stride + x;
-  for (Int32 y = y0; y <= y1; ++y, p += p_.Stride) *p = line.Pixel;
+  if (y0 > y1) return;
+  if (yStep_ == 1) {
+    std::fill(At(x, y0), At(x, y0) + (y1 - y0 + 1), line.Pixel);
+    return;
+  }
+  UInt32* p = At(x, y0);
+  for (Int32 y = y0; y <= y1; ++y, p += yStep_) *p = line.Pixel;
+}
+
+void CopyColumns(const UInt32* scratch, const ChartRect& area, const ChartPixels& target) {
+  constexpr Int32 kBlock = 64;  // square blocks keep both sides in cache
+  for (Int32 bx = 0; bx < area.Width; bx += kBlock)
+    for (Int32 by = 0; by < area.Height; by += kBlock) {
+      const Int32 ex = std::min(bx + kBlock, area.Width), ey = std::min(by + kBlock, area.Height);
+      for (Int32 y = by; y < ey; ++y) {
+        UInt32* out = target.Bits + static_cast<Int64>(area.Top + y) * target.Stride + area.Left;
+        for (Int32 x = bx; x < ex; ++x) out[x] = scratch[static_cast<Int64>(x) * area.Height + y];
+      }
+    }
 }
 
 void Canvas32::Segment(const Line& line, Int32 x0, Int32 y0, Int32 x1, Int32 y1) {
@@ -110,10 +131,46 @@ void Canvas32::Segment(const Line& line, Int32 x0, Int32 y0, Int32 x1, Int32 y1)
   }
 }
 
+namespace {
+// True when x never falls (and holds no NaN): its columns then come in order.
+bool Ascending(const Double* x, Int64 n) {
+  constexpr Int64 kChunk = 4096;
+  for (Int64 i = 0; i + 1 < n; i += kChunk) {
+    const Int64 end = std::min(n - 1, i + kChunk);
+    bool bad = false;
+    for (Int64 j = i; j < end; ++j) bad |= !(x[j] <= x[j + 1]);
+    if (bad) return false;
+  }
+  return n == 0 || x[0] == x[0];
+}
+}  // namespace
+
 std::vector<Run> FindRuns(const AxisMap& xm, const Double* x, Int64 n) {
   std::vector<Run> runs;
   if (n <= 0) return runs;
   runs.reserve(4096);
+  if (Ascending(x, n)) {
+    // Columns never fall back, so each run's end is found by galloping.
+    for (Int64 i = 0; i < n;) {
+      const Int32 col = xm.Pixel(x[i]);
+      Int64 lo = i, step = 1;  // x[lo] is in col
+      while (lo + step < n && xm.Pixel(x[lo + step]) == col) {
+        lo += step;
+        step *= 2;
+      }
+      Int64 hi = std::min(lo + step, n);  // first index known beyond col (or n)
+      while (hi - lo > 1) {
+        const Int64 mid = lo + (hi - lo) / 2;
+        if (xm.Pixel(x[mid]) == col)
+          lo = mid;
+        else
+          hi = mid;
+      }
+      runs.push_back(Run{col, i, hi});
+      i = hi;
+    }
+    return runs;
+  }
   Int32 col = x[0] != x[0] ? kInvalid : xm.Pixel(x[0]);
   Int64 begin = 0;
   for (Int64 i = 1; i < n; ++i) {

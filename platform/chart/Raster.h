@@ -55,10 +55,21 @@ struct Line {
   Int32 Width;
 };
 
+// Pixels in rows (a render target) or in columns (a scratch area, where a
+// line's vertical runs are contiguous).
 class Canvas32 {
 public:
-  explicit Canvas32(const ChartPixels& p) : p_(p) { Clip(ChartRect{0, 0, p.Width, p.Height}); }
-  // Drawing is limited to r within the target.
+  explicit Canvas32(const ChartPixels& p)
+      : bits_(p.Bits), xStep_(1), yStep_(p.Stride), ox_(0), oy_(0) {
+    area_ = ChartRect{0, 0, p.Width, p.Height};
+    Clip(area_);
+  }
+  // Column-major pixels covering `area`: (x, y) at (x - Left) * Height + (y - Top).
+  Canvas32(UInt32* bits, const ChartRect& area)
+      : bits_(bits), xStep_(area.Height), yStep_(1), ox_(area.Left), oy_(area.Top), area_(area) {
+    Clip(area_);
+  }
+  // Drawing is limited to r within the canvas's area.
   void Clip(const ChartRect& r);
   void Fill(const ChartRect& r, UInt32 pixel);
   void Frame(const ChartRect& r, UInt32 pixel);
@@ -68,10 +79,19 @@ public:
   void Vertical(const Line& line, Int32 x, Int32 y0, Int32 y1);
 
 private:
+  UInt32* At(Int32 x, Int32 y) const {
+    return bits_ + static_cast<Int64>(x - ox_) * xStep_ + static_cast<Int64>(y - oy_) * yStep_;
+  }
   void Dot(const Line& line, Int32 x, Int32 y);
-  ChartPixels p_;
+  UInt32* bits_;
+  Int64 xStep_, yStep_;
+  Int32 ox_, oy_;
+  ChartRect area_;
   Int32 cl_ = 0, ct_ = 0, cr_ = -1, cb_ = -1;  // inclusive clip bounds
 };
+
+// Copies a column-major scratch area into row-major pixels.
+void CopyColumns(const UInt32* scratch, const ChartRect& area, const ChartPixels& target);
 
 // Consecutive samples that fall into one pixel column [Begin, End); Column is
 // kInvalid for samples whose x is NaN.

@@ -74,8 +74,3 @@ private:
 // (tests): DoEvents runs the loop, Quit closes the windows and ends the loop.
 void DoEvents(Int32 ms = -1);
 void Quit(Int32 exitCode = 0);
-
-// Launches a file as a program: "X.app" (a bundle folder) runs
-// X.app/Contents/MacOS/X; an executable file runs itself; anything else opens
-// with the desktop's default application. False when nothing could be started.
-Boolean LaunchFile(const String& path, Boolean activate = true);

@@ -74,6 +74,7 @@ public:
 protected:
   QWidget* CreateWidget(QWidget* parent) override;
   void FocusChanged(Boolean gotFocus) override;
+  void UpdateGeometry() override;
 
 private:
   std::unique_ptr<Impl> impl_;

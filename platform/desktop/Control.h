@@ -137,8 +137,8 @@ protected:
   // Focus changes as the window tracks them.
   friend class Window;
   virtual void FocusChanged(Boolean gotFocus) {}
-  void UpdateGeometry();
-  void UpdateVisibility();
+  virtual void UpdateGeometry();
+  virtual void UpdateVisibility();
   void ApplyFont();
 
 private:

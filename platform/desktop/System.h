@@ -50,7 +50,3 @@ void SetLocalizedString(const String& fullName, const String& language, const St
 // The press being handled is a contextual click (the right button; Control is
 // the Command key here, so Control-click is not one).
 Boolean IsContextualClick();
-
-// A monotonic clock: microseconds since the program started, and ticks (1/60 s).
-Double Microseconds();
-Int64 Ticks();

@@ -128,10 +128,13 @@ public:
   Boolean IsOpen() const;
   Boolean IsClosed() const;
   Boolean IsModal() const;
+  // Its CancelClose is running.
+  Boolean IsAskingToClose() const;
 
   // Adds a control to the window under its name (or the given one). While the
   // window is being built the control opens with the window; later it opens at
-  // once.
+  // once. Controls sharing a name form a control array told apart by Index;
+  // when a member closes, the members after it move down one index.
   void AddControl(const Ref<Control>& c);
   void AddControl(const String& name, const Ref<Control>& c);
   // Looks a control up by name (and control-array index, -1: the first of the
@@ -145,6 +148,11 @@ public:
   Ref<::Control> ControlAt(Int32 i) const;
   // The control that has the keyboard focus, or nil.
   Ref<RectControl> Focus() const;
+
+  // A menu handler of the window: runs when an item of that Name is chosen
+  // while the window is frontmost, before the application's handler.
+  void AddMenuHandler(const String& itemName, std::function<bool()> handler);
+  Boolean RunMenuHandler(const String& itemName);
 
   // The platform's side (layers only).
   struct Impl;

@@ -2,7 +2,10 @@
 
 #include "platform/chart/Chart.h"
 
+#include <QImage>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -155,6 +158,10 @@ void ExpectSamePicture(const Array<Double>& x, const Array<Double>& y, Int32 w, 
     c->DrawEverySegment(every == 1);
     c->RenderTo((every ? slow : fast).target());
   }
+  if (const char* dir = std::getenv("TELVANE_PNG_DIR")) {
+    QImage img(reinterpret_cast<const uchar*>(fast.bits.data()), w, h, w * 4, QImage::Format_RGB32);
+    img.scaled(w * 6, h * 6).save(QString("%1/decimated-%2x%3.png").arg(dir).arg(w).arg(h));
+  }
   Int64 lit = 0, differ = 0;
   for (size_t i = 0; i < fast.bits.size(); ++i) {
     lit += fast.bits[i] != kBlack;
@@ -195,6 +202,10 @@ TEST(XYChart, DecimatedLineEqualsEverySegmentForUnorderedX) {
     x.Append(i % 5000 == 0 ? u(rng) : base + (u(rng) - 0.5) * 0.004);
     y.Append(u(rng) * 10);
   }
+  // Far-off and infinite samples are clipped like any other.
+  const Double inf = std::numeric_limits<Double>::infinity();
+  x(100) = inf, x(2000) = -1e300, x(3000) = std::nan("");
+  y(500) = -inf, y(501) = inf, y(7000) = 1e300;
   ExpectSamePicture(x, y, 83, 47, 1, 0, 10, 1);
 }
 

@@ -140,6 +140,39 @@ TEST_F(Frame, AnExceptionEndsTheImportCleanly) {
   EXPECT_TRUE(ImportKorvelDealer(kLogs[1].text, nullptr));
 }
 
+// Channels named after many data lines are padded with zeros, but all the
+// zeros together stay within the text's size: a header that would need more
+// is skipped, so a damaged log cannot blow the memory up.
+TEST_F(Frame, LateChannelsArePaddedWithinTheTextSize) {
+  auto header = [](char sep, int channels) {
+    String h;
+    for (int k = 1; k <= channels; ++k) h += sep + ("c" + std::to_string(k));
+    return h;
+  };
+  const struct {
+    LogFormat format;
+    String head, timeLine, lineEnd, headerStart;
+  } formats[] = {
+      {LogFormat::User, "Interval (ms),20\n", "0:0:0:0:1", "\n", ""},
+      {LogFormat::Dealer, "Created\r\n", "1000\tx", "\r\n", "Timestamp (ms)"},
+  };
+  for (const auto& f : formats) {
+    String lines = f.head;
+    for (int k = 0; k < 2000; ++k) lines += f.timeLine + f.lineEnd;  // 2000 lines of a time only
+    const char sep = f.format == LogFormat::User ? ',' : '\t';
+    for (int channels : {5, 50}) {
+      SCOPED_TRACE(std::to_string(channels));
+      const String text = lines + f.headerStart + header(sep, channels) + f.lineEnd;
+      Globe::ResetState();
+      ASSERT_TRUE(ImportLog(f.format, text, nullptr));
+      const File& log = Last();
+      // 5 channels need 10 000 zeros, within the text; 50 would need 100 000.
+      EXPECT_EQ(log.Items.Ubound(), channels == 5 ? 6 : 1);
+      for (Int32 i = 1; i <= log.Items.Ubound(); ++i) EXPECT_EQ(log.Items(i)->Vals.Count(), 2000);
+    }
+  }
+}
+
 TEST(LogFormat, HeadsChooseTheImporter) {
   const struct {
     const char* text;

@@ -1,6 +1,7 @@
 // Logger recordings in the current channel layout. The recordings are built
 // here from raw field values packed into data words; the expected samples are
 // written out as the layout's rules give them.
+#include <array>
 #include <map>
 
 #include "tests/import/ImportTestUtil.h"

@@ -45,6 +45,8 @@ TEST(FolderItem, PathsAreAbsoluteAndNormalised) {
   char cwd[4096];
   ASSERT_TRUE(getcwd(cwd, sizeof cwd));
   EXPECT_EQ(FolderItem("x").NativePath(), std::string(cwd) + "/x");
+  EXPECT_THROW(FolderItem(std::string("/tmp/a\0/b", 8)), UnsupportedOperationException);
+  EXPECT_FALSE(GetFolderItem(std::string("a\0b", 3)));
 }
 
 TEST(SpecialFolder, FollowsTheXdgFolders) {

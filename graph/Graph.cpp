@@ -1,0 +1,280 @@
+#include "graph/Graph.h"
+
+#include "app/Globe.h"
+#include "graph/GraphHost.h"
+#include "model/File.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "platform/Thread.h"
+
+namespace {
+
+constexpr Int32 kStrip = 19;         // rows below the chart: tick and cursor labels
+constexpr Int64 kLargestStep = 2097152000;  // 500 * 4^11, the last step that fits in Int32
+
+const Color kWhite = RGB(255, 255, 255);
+const Color kBlack = RGB(0, 0, 0);
+
+// Statistics count as computed unless all three are 0. True when computed now.
+bool FillStatistics(Item& l) {
+  if (!(l.FMin == 0.0 && l.FAvg == 0.0 && l.FMax == 0.0)) return false;
+  ChartArray a(l.Vals);
+  l.FMin = a.min();
+  l.FAvg = a.avg();
+  l.FMax = a.max();
+  return true;
+}
+
+String SecondsLabel(Double ms) { return Format(ms / 1000.0, "#.0"); }
+
+}  // namespace
+
+std::function<Ref<XYChart>(Int32, Int32)> Graph::ChartMaker = [](Int32 w, Int32 h) {
+  return New<XYChart>(w, h, 15658734, 0, 0);
+};
+
+void Graph::ClearItems() { Items = NewList<Ref<Item>>(); }
+
+void Graph::ClearVals() {
+  for (Int32 i = 1; i <= Items.Ubound(); ++i) {
+    Items(i)->Vals.clear();
+    YieldToNextThread();
+  }
+}
+
+void Graph::AddItem(const Ref<Item>& item) {
+  bool held = false;
+  for (Int32 i = 1; i <= Items.Ubound(); ++i) {
+    if (Items(i)->Name == item->Name) {
+      held = true;
+      break;
+    }
+    YieldToNextThread();
+  }
+  const bool take = (!held && !Globe::IgnoreNew) || (Items.Ubound() == 0 && Index() == 1);
+  if (!take) return;
+  auto copy = New<Item>();
+  copy->Name = item->Name;
+  copy->Active = item->Active;
+  copy->Col = item->Col;
+  copy->Min = item->Min;
+  copy->Max = item->Max;
+  Items.Append(copy);
+}
+
+void Graph::SetItem(const Ref<Item>& item) {
+  bool matched = false;
+  for (Int32 i = 1; i <= Items.Ubound(); ++i) {
+    const Ref<Item> copy = Items(i);
+    if (copy->Name == item->Name) {
+      matched = true;
+      copy->Col = item->Col;
+      copy->Min = item->Min;
+      copy->Max = item->Max;
+      copy->Active = item->Active;
+      copy->Filters = NewList<Ref<::Filter>>();
+      for (Int32 j = 1; j <= item->Filters.Ubound(); ++j) {
+        copy->Filters.Append(item->Filters(j)->Copy());
+        YieldToNextThread();
+      }
+    }
+    YieldToNextThread();
+  }
+  if (!matched) Items.Append(item->Clone());
+}
+
+void Graph::StartBuild(Int32 w, Int32 h) {
+  // Picture and chart are replaced together: painting relies on both or neither.
+  Ref<Picture> pic = NewPicture(w, h, 32);
+  if (!pic) throw OutOfMemoryException();
+  FinalPic = pic;
+  ThePlot = ChartMaker(w, h - kStrip);
+  ThePlot->setPlotArea(0, 0, w, h - kStrip, kBlack, kBlack, kBlack, kBlack, kBlack);
+}
+
+void Graph::AddShownItem(Item& g) {
+  g.FMin = 0;
+  g.FMax = 0;
+  g.ax = ThePlot->addAxis(6, 1);
+  for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
+    const Ref<File> f = Globe::Files(k);
+    Ref<Item> l;
+    for (Int32 i = 1; i <= f->Items.Ubound(); ++i) {
+      if (f->Items(i)->Name == g.Name) {
+        l = f->Items(i);
+        break;
+      }
+      YieldToNextThread();
+    }
+    if (l) {
+      FillStatistics(*l);
+      if (l->FMin < g.FMin) g.FMin = l->FMin;
+      if (l->FMax > g.FMax) g.FMax = l->FMax;
+      const Ref<LineLayer> layer = ThePlot->addLineLayer(ChartData::Shared(l, l->FVals), g.Col, "", 0);
+      layer->setLineWidth(1);
+      if (g.Min == 0 && g.Max == 0)
+        g.ax->setLinearScale(g.FMin, g.FMax, 0, 0);
+      else
+        g.ax->setLinearScale(g.Min, g.Max, 0, 0);
+      layer->setUseYAxis(g.ax);
+      const Ref<Item> time = f->Items(1);
+      layer->setXData(ChartData::Shared(time, time->FVals));
+    }
+    YieldToNextThread();
+  }
+}
+
+void Graph::WidenHiddenItem(Item& g) {
+  for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
+    const Ref<File> f = Globe::Files(k);
+    for (Int32 i = 1; i <= f->Items.Ubound(); ++i) {
+      const Ref<Item> l = f->Items(i);
+      if (l->Name == g.Name && FillStatistics(*l)) {
+        if (l->FMin < g.FMin) g.FMin = l->FMin;
+        if (l->FMax > g.FMax) g.FMax = l->FMax;
+      }
+      YieldToNextThread();
+    }
+    YieldToNextThread();
+  }
+}
+
+void Graph::DrawMe(Boolean redrawNow) {
+  if (Index() == 0) return;
+  GraphHost& host = TheGraphHost();
+  const Int32 w = Width(), h = Height();
+  // No room for a chart above the label strip.
+  if (h <= kStrip) return;
+
+  bool adopted = false;
+  for (;;) {
+    StartBuild(w, h);
+    for (Int32 j = 2; j <= Items.Ubound(); ++j) {
+      const Ref<Item> g = Items(j);
+      if (g->Active)
+        AddShownItem(*g);
+      else
+        WidenHiddenItem(*g);
+      YieldToNextThread();
+    }
+    ThePlot->xAxis()->setLinearScale(0, Globe::MaxTime, 0, 0);
+    ThePlot->layout();
+    if (Globe::Zoom || adopted) break;
+    // Adopt the laid-out span once: a chart that widens its scale at every
+    // layout would otherwise rebuild without end.
+    const Double m = ThePlot->xAxis()->getMaxValue();
+    if (m < static_cast<Double>(host.MaxBottom()) && m != Globe::MaxTime && m != 0 &&
+        ToInt32(m) != Globe::MaxTime) {
+      Globe::MaxTime = ToInt32(m);
+      host.ResetZoom();
+      adopted = true;
+      continue;
+    }
+    break;
+  }
+  ThePlot->xAxis()->setLinearScale(0, Globe::MaxTime, 0, 0);
+  ThePlot->layout();
+
+  FinalPic->GetGraphics().DrawPicture(ThePlot->makeChartPicture(), 0, 0);
+  DrawTicks(w, h);
+  if (redrawNow) DoDraw();
+}
+
+Array<TimeTick> Graph::TimeTicks(Int32 width) const {
+  Array<TimeTick> ticks;
+  const Double span = Globe::MaxTime;
+  Int64 step = 500;
+  Int32 n = ToInt32(span / static_cast<Double>(step));
+  while (!(static_cast<Double>(width) / n > 40)) {
+    if (width <= 0 || step * 4 > kLargestStep) return ticks;
+    step *= 4;
+    n = ToInt32(span / static_cast<Double>(step));
+    YieldToNextThread();
+  }
+  for (Int32 k = 1; k <= n - 1; ++k) {
+    const Int64 at = step * k;
+    TimeTick t;
+    t.X = ThePlot->getXCoor(static_cast<Double>(at));
+    t.Long = !(k % 2 == 1 && step == 500);
+    if (t.Long) t.Label = SecondsLabel(static_cast<Double>(Globe::Start + at));
+    ticks.Append(std::move(t));
+  }
+  return ticks;
+}
+
+void Graph::DrawTicks(Int32 w, Int32 h) {
+  Graphics& g = FinalPic->GetGraphics();
+  g.TextFont("Times");
+  g.TextSize(10);
+  for (const TimeTick& t : TimeTicks(w)) {
+    g.ForeColor(kWhite);
+    if (!t.Long) {
+      g.DrawLine(t.X, h - 25, t.X, h - 19);
+    } else {
+      g.DrawLine(t.X, h - 30, t.X, h - 19);
+      g.ForeColor(kBlack);
+      const Double lw = g.StringWidth(t.Label);
+      g.DrawString(t.Label, ToInt32(t.X - lw / 2), h - 5, 0, false);
+    }
+    YieldToNextThread();
+  }
+}
+
+void Graph::DrawMarker(Graphics& c) {
+  if (TheGraphHost().GSel() != this) return;
+  c.ForeColor(RGB(255, 0, 0));
+  c.FillRect(0, Height() - 10, 10, 10);
+}
+
+void Graph::DrawCursor(Graphics& c) {
+  const Int32 h = Height();
+  c.ForeColor(kWhite);
+  const Int32 x = ThePlot->getXCoor(CurTime);
+  c.DrawLine(x, 0, x, h - kStrip);
+  const String label = CursorLabel();
+  const Double w = FinalPic->GetGraphics().StringWidth(label);
+  c.FillRect(ToInt32(x - w), h - kStrip, ToInt32(2 * w), kStrip);
+  c.ForeColor(kBlack);
+  c.TextFont("Times");
+  c.TextSize(10);
+  c.DrawString(label, ToInt32(x - w / 2), h - 5, 0, false);
+}
+
+String Graph::CursorLabel() const { return SecondsLabel(CurTime + static_cast<Double>(Globe::Start)); }
+
+void Graph::RaiseUpdateTime(Double t) {
+  if (UpdateTime) UpdateTime(*this, t);
+}
+
+void Graph::Event_Paint(Graphics& g, const Array<Rect>&) {
+  if (!Visible()) return;
+  if (!FinalPic) return;
+  g.DrawPicture(FinalPic, 0, 0);
+  DrawMarker(g);
+  if (CurTime > 0) DrawCursor(g);
+}
+
+void Graph::DoDraw() {
+  if (!FinalPic) return;
+  Graphics& c = GetGraphics();
+  c.DrawPicture(FinalPic, 0, 0);
+  DrawMarker(c);
+  if (CurTime > 0) {
+    DrawCursor(c);
+    RaiseUpdateTime(CurTime);
+  }
+}
+
+void Graph::DrawTime(Double t) {
+  if (!ThePlot || Globe::Files.Ubound() == 0) {
+    CurTime = 0;
+    return;
+  }
+  if (t == CurTime) return;
+  Graphics& c = GetGraphics();
+  c.DrawPicture(FinalPic, 0, 0);
+  DrawMarker(c);
+  CurTime = t > -1 ? t : 0;
+  DrawCursor(c);
+  RaiseUpdateTime(t);
+}

@@ -1,0 +1,59 @@
+#pragma once
+// One graph panel: its own copies of items, matched to the loaded logs' items
+// by Name; the chart of every shown copy over every loaded log, cached with
+// its time ticks in FinalPic; the time cursor and the selection marker drawn
+// over that picture.
+#include "model/Item.h"
+#include "platform/chart/Chart.h"
+#include "platform/desktop/Canvas.h"
+
+#include <functional>
+
+// One time tick of a panel: its pixel column, long (labelled) or short, and
+// the label ("" for a short tick).
+struct TimeTick {
+  Int32 X = 0;
+  Boolean Long = false;
+  String Label;
+};
+
+class Graph : public Canvas {
+public:
+  Ref<Picture> FinalPic;
+  Int32 MinBottom = 0;
+  Int32 MaxBottom = 0;
+  Array<Ref<Item>> Items = NewList<Ref<Item>>();
+  Ref<XYChart> ThePlot;
+  Double CurTime = 0;
+
+  // Raised with a time in ms from Globe::Start by DrawTime and DoDraw.
+  std::function<void(Graph&, Double)> UpdateTime;
+
+  void Event_Paint(::Graphics& g, const Array<Rect>& areas) override;
+  // Rebuilds ThePlot and FinalPic; with redrawNow also paints them (DoDraw).
+  void DrawMe(Boolean redrawNow);
+  void ClearItems();
+  void ClearVals();
+  void AddItem(const Ref<Item>& item);
+  void SetItem(const Ref<Item>& item);
+  void DrawTime(Double t);
+  void DoDraw();
+
+  // The ticks of the current chart for a panel of the given width: steps of
+  // 500 * 4^k ms with more than 40 pixels between ticks; none at 0 or at the end.
+  Array<TimeTick> TimeTicks(Int32 width) const;
+  // The cursor label: the cursor's absolute time in seconds, one decimal.
+  String CursorLabel() const;
+
+  // Makes the chart of every build; tests replace it to watch the builds.
+  static std::function<Ref<XYChart>(Int32 width, Int32 height)> ChartMaker;
+
+private:
+  void StartBuild(Int32 w, Int32 h);
+  void AddShownItem(Item& g);
+  void WidenHiddenItem(Item& g);
+  void DrawTicks(Int32 w, Int32 h);
+  void DrawMarker(::Graphics& c);
+  void DrawCursor(::Graphics& c);
+  void RaiseUpdateTime(Double t);
+};

@@ -1,0 +1,312 @@
+#include "platform/desktop/Canvas.h"
+
+#include "platform/desktop/DesktopInternal.h"
+#include "platform/desktop/Window.h"
+
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+using namespace qtaccess;
+
+namespace {
+
+class CanvasWidget : public QWidget {
+public:
+  CanvasWidget(QWidget* parent, Canvas* owner) : QWidget(parent), owner_(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
+  }
+  Canvas* owner_;
+  bool pressTaken = false;
+  Qt::MouseButton pressButton = Qt::NoButton;
+
+protected:
+  void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
+  void enterEvent(QEnterEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  bool focusNextPrevChild(bool next) override;
+};
+
+}  // namespace
+
+struct Canvas::Impl : Surface {
+  Canvas* owner = nullptr;
+  QImage surface;
+  std::unique_ptr<Graphics> graphics;
+  bool needsPaint = true;
+  bool erase = true;
+  bool inPaint = false;
+  Array<Rect> areas;
+
+  QImage& image() override { return surface; }
+  void touched(const QRect& r) override {
+    if (inPaint) return;
+    if (QWidget* w = owner->widget()) w->update(r);
+  }
+  QColor clearColor() const override {
+    if (QWidget* w = owner->widget())
+      if (QWidget* p = w->parentWidget()) return p->palette().color(QPalette::Window);
+    return QColor(255, 255, 255);
+  }
+
+  void resize(int w, int h) {
+    w = std::max(0, w);
+    h = std::max(0, h);
+    if (surface.width() == w && surface.height() == h) return;
+    QImage next;
+    if (w > 0 && h > 0) {
+      next = QImage(w, h, QImage::Format_RGB32);
+      next.fill(clearColor());
+      if (!surface.isNull()) {
+        QPainter p(&next);
+        p.drawImage(0, 0, surface);
+      }
+    }
+    surface = next;
+    needsPaint = true;
+    erase = true;
+  }
+
+  void paint() {
+    if (!needsPaint) return;
+    needsPaint = false;
+    if (surface.isNull()) return;
+    if (erase && owner->EraseBackground()) surface.fill(clearColor());
+    erase = false;
+    if (auto b = owner->Backdrop()) {
+      QPainter p(&surface);
+      p.drawImage(0, 0, Composite(*b));
+    }
+    Array<Rect> a = areas;
+    areas.clear();
+    if (a.Empty()) a.Append(Rect{0, 0, surface.width(), surface.height()});
+    auto g = MakeGraphics(this);
+    inPaint = true;
+    Canvas* c = owner;
+    auto keep = c->shared_from_this();
+    Dispatch([&] { c->Event_Paint(*g, a); });
+    inPaint = false;
+  }
+};
+
+namespace {
+
+void CanvasWidget::paintEvent(QPaintEvent* e) {
+  QPainter p(this);
+  if (!owner_) {
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    return;
+  }
+  Canvas::Impl& d = owner_->impl();
+  d.paint();
+  if (!owner_) return;
+  const QRect r = e->rect();
+  p.fillRect(r, d.clearColor());
+  if (!d.surface.isNull()) p.drawImage(r.topLeft(), d.surface, r);
+}
+
+void CanvasWidget::mousePressEvent(QMouseEvent* e) {
+  e->accept();
+  if (!owner_ || pressTaken) return;
+  Canvas* c = owner_;
+  auto keep = c->shared_from_this();
+  const QPoint pt = e->position().toPoint();
+  pressButton = e->button();
+  desktop::SetContextualClick(e->button() == Qt::RightButton);
+  pressTaken = DispatchBool([&] { return c->Event_MouseDown(pt.x(), pt.y()); }, false);
+  desktop::SetContextualClick(false);
+}
+
+void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
+  e->accept();
+  if (!owner_) return;
+  Canvas* c = owner_;
+  auto keep = c->shared_from_this();
+  const QPoint pt = e->position().toPoint();
+  if (e->buttons() != Qt::NoButton) {
+    if (pressTaken) Dispatch([&] { c->Event_MouseDrag(pt.x(), pt.y()); });
+  } else {
+    Dispatch([&] { c->Event_MouseMove(pt.x(), pt.y()); });
+  }
+}
+
+void CanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
+  e->accept();
+  if (!owner_ || !pressTaken || e->button() != pressButton) return;
+  pressTaken = false;
+  Canvas* c = owner_;
+  auto keep = c->shared_from_this();
+  const QPoint pt = e->position().toPoint();
+  Dispatch([&] { c->Event_MouseUp(pt.x(), pt.y()); });
+}
+
+void CanvasWidget::enterEvent(QEnterEvent*) {
+  if (!owner_) return;
+  Canvas* c = owner_;
+  auto keep = c->shared_from_this();
+  Dispatch([&] { c->Event_MouseEnter(); });
+}
+
+void CanvasWidget::leaveEvent(QEvent*) {
+  if (!owner_) return;
+  Canvas* c = owner_;
+  auto keep = c->shared_from_this();
+  Dispatch([&] { c->Event_MouseExit(); });
+}
+
+void CanvasWidget::keyPressEvent(QKeyEvent* e) {
+  if (!owner_) {
+    e->ignore();
+    return;
+  }
+  const String key = KeyText(*e);
+  if (key.empty()) {
+    e->ignore();
+    return;
+  }
+  Canvas* c = owner_;
+  auto keep = c->shared_from_this();
+  const bool handled = DispatchBool([&] { return c->Event_KeyDown(key); }, false);
+  if (handled) e->accept();
+  else e->ignore();
+}
+
+bool CanvasWidget::focusNextPrevChild(bool next) {
+  if (owner_ && owner_->AcceptTabs()) return false;
+  return QWidget::focusNextPrevChild(next);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+Canvas::Canvas() : impl_(std::make_unique<Impl>()) {
+  impl_->owner = this;
+  impl_->resize(Width(), Height());
+}
+
+Canvas::~Canvas() {
+  if (auto* w = static_cast<CanvasWidget*>(widget())) w->owner_ = nullptr;
+}
+
+Graphics& Canvas::GetGraphics() {
+  if (!impl_->graphics) impl_->graphics = MakeGraphics(impl_.get());
+  return *impl_->graphics;
+}
+
+void Canvas::AcceptFocus(Boolean b) {
+  acceptFocus_ = b;
+  if (QWidget* w = widget()) w->setFocusPolicy(b ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void Canvas::Backdrop(const Ref<Picture>& p) {
+  backdrop_ = p;
+  Refresh(true);
+}
+
+void Canvas::Refresh(Boolean eraseBackground) {
+  impl_->needsPaint = true;
+  impl_->erase = impl_->erase || eraseBackground;
+  if (QWidget* w = widget()) w->update();
+}
+
+void Canvas::RefreshRect(Int32 x, Int32 y, Int32 width, Int32 height, Boolean eraseBackground) {
+  impl_->needsPaint = true;
+  impl_->erase = impl_->erase || eraseBackground;
+  impl_->areas.Append(Rect{x, y, width, height});
+  if (QWidget* w = widget()) w->update(x, y, width, height);
+}
+
+QWidget* Canvas::CreateWidget(QWidget* parent) { return new CanvasWidget(parent, this); }
+
+void Canvas::ApplyToWidget() {
+  RectControl::ApplyToWidget();
+  if (QWidget* w = widget()) w->setFocusPolicy(acceptFocus_ ? Qt::StrongFocus : Qt::NoFocus);
+  impl_->resize(Width(), Height());
+}
+
+void Canvas::UpdateGeometry() {
+  RectControl::UpdateGeometry();
+  impl_->resize(Width(), Height());
+}
+
+void Canvas::RaiseOpen() { Event_Open(); }
+
+void Canvas::FocusChanged(Boolean gotFocus) {
+  auto keep = shared_from_this();
+  if (gotFocus) Dispatch([&] { Event_GotFocus(); });
+  else Dispatch([&] { Event_LostFocus(); });
+}
+
+void Canvas::Event_Open() {
+  if (Open) Open(*this);
+}
+void Canvas::Event_Paint(Graphics& g, const Array<Rect>& areas) {
+  if (Paint) Paint(*this, g, areas);
+}
+Boolean Canvas::Event_MouseDown(Int32 x, Int32 y) { return MouseDown ? MouseDown(*this, x, y) : false; }
+void Canvas::Event_MouseDrag(Int32 x, Int32 y) {
+  if (MouseDrag) MouseDrag(*this, x, y);
+}
+void Canvas::Event_MouseUp(Int32 x, Int32 y) {
+  if (MouseUp) MouseUp(*this, x, y);
+}
+void Canvas::Event_MouseMove(Int32 x, Int32 y) {
+  if (MouseMove) MouseMove(*this, x, y);
+}
+void Canvas::Event_MouseEnter() {
+  if (MouseEnter) MouseEnter(*this);
+}
+void Canvas::Event_MouseExit() {
+  if (MouseExit) MouseExit(*this);
+}
+void Canvas::Event_GotFocus() {
+  if (GotFocus) GotFocus(*this);
+}
+void Canvas::Event_LostFocus() {
+  if (LostFocus) LostFocus(*this);
+}
+Boolean Canvas::Event_KeyDown(const String& key) { return KeyDown ? KeyDown(*this, key) : false; }
+
+namespace qtaccess {
+
+QImage& CanvasSurface(Canvas& c) { return c.impl().surface; }
+
+String KeyText(const QKeyEvent& e) {
+  switch (e.key()) {
+    case Qt::Key_Left: return String(1, char(28));
+    case Qt::Key_Right: return String(1, char(29));
+    case Qt::Key_Up: return String(1, char(30));
+    case Qt::Key_Down: return String(1, char(31));
+    case Qt::Key_Backspace: return String(1, char(8));
+    case Qt::Key_Delete: return String(1, char(127));
+    case Qt::Key_Return: return String(1, char(13));
+    case Qt::Key_Enter: return String(1, char(3));
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return String(1, char(9));
+    case Qt::Key_Escape: return String(1, char(27));
+    case Qt::Key_Home: return String(1, char(1));
+    case Qt::Key_End: return String(1, char(4));
+    case Qt::Key_PageUp: return String(1, char(11));
+    case Qt::Key_PageDown: return String(1, char(12));
+    default: break;
+  }
+  const QString t = e.text();
+  if (t.isEmpty()) return {};
+  // Control letters arrive as control characters; the framework gives the letter.
+  if (t.size() == 1 && t[0].unicode() < 32 && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z) {
+    const char letter = static_cast<char>('a' + (e.key() - Qt::Key_A));
+    return String(1, e.modifiers().testFlag(Qt::ShiftModifier) ? static_cast<char>(letter - 32) : letter);
+  }
+  return FromQString(t);
+}
+
+}  // namespace qtaccess

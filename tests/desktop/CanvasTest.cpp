@@ -1,0 +1,182 @@
+// The canvas: its events with their coordinates and key texts, its retained
+// surface drawn on outside the paint event, and focus.
+#include <gtest/gtest.h>
+
+#include "platform/Text.h"
+#include "platform/desktop/Desktop.h"
+#include "platform/desktop/QtAccess.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+class CanvasWin : public Window {
+public:
+  std::vector<String> log;
+  Boolean takePress = true;
+  Int32 paints = 0;
+
+  Ref<Canvas> C() const { return ControlNamed<Canvas>("C"); }
+  Ref<Canvas> D() const { return ControlNamed<Canvas>("D"); }
+
+  bool C_MouseDown(Canvas&, Int32 x, Int32 y) {
+    log.push_back("down " + Str(x) + "," + Str(y));
+    return takePress;
+  }
+  void C_MouseDrag(Canvas&, Int32 x, Int32 y) { log.push_back("drag " + Str(x) + "," + Str(y)); }
+  void C_MouseUp(Canvas&, Int32 x, Int32 y) { log.push_back("up " + Str(x) + "," + Str(y)); }
+  void C_Paint(Canvas&, Graphics& g, const Array<Rect>&) {
+    ++paints;
+    g.ForeColor(RGB(0, 0, 255));
+    g.FillRect(0, 0, 10, 10);
+  }
+
+protected:
+  void Layout() override {
+    Width(300);
+    Height(200);
+  }
+  void CreateControls() override {
+    auto c = New<Canvas>();
+    c->SetBounds(50, 40, 100, 80);
+    c->AcceptFocus(true);
+    c->MouseDown = Handler(this, &CanvasWin::C_MouseDown);
+    c->MouseDrag = Handler(this, &CanvasWin::C_MouseDrag);
+    c->MouseUp = Handler(this, &CanvasWin::C_MouseUp);
+    c->Paint = Handler(this, &CanvasWin::C_Paint);
+    c->MouseMove = [this](Canvas&, Int32 x, Int32 y) { log.push_back("move " + Str(x) + "," + Str(y)); };
+    c->KeyDown = [this](Canvas&, const String& key) {
+      log.push_back("key " + Str(AscB(key)));
+      return key != "x";
+    };
+    c->GotFocus = [this](Canvas&) { log.push_back("C got focus"); };
+    c->LostFocus = [this](Canvas&) { log.push_back("C lost focus"); };
+    AddControl("C", c);
+    auto d = New<Canvas>();
+    d->SetBounds(200, 40, 50, 50);
+    d->AcceptFocus(true);
+    d->GotFocus = [this](Canvas&) { log.push_back("D got focus"); };
+    AddControl("D", d);
+  }
+};
+
+QWidget* W(const Ref<Canvas>& c) { return qtaccess::Widget(*c); }
+
+TEST(Canvas, MouseEventsCarryCanvasCoordinatesAndATruePressTakesTheDrag) {
+  auto w = WindowAccessor<CanvasWin>();
+  QWidget* c = W(w->C());
+  QTest::mousePress(c, Qt::LeftButton, {}, QPoint(5, 7));
+  QTest::mouseMove(c, QPoint(20, 30));
+  QTest::mouseMove(c, QPoint(130, -4));  // beyond the canvas: still its coordinates
+  QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(131, -5));
+  EXPECT_EQ(w->log, (std::vector<String>{"down 5,7", "drag 20,30", "drag 130,-4", "up 131,-5"}));
+}
+
+TEST(Canvas, AFalseMouseDownSwallowsTheRestOfThePress) {
+  auto w = WindowAccessor<CanvasWin>();
+  w->takePress = false;
+  QWidget* c = W(w->C());
+  QTest::mousePress(c, Qt::LeftButton, {}, QPoint(1, 2));
+  QTest::mouseMove(c, QPoint(3, 4));
+  QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(3, 4));
+  EXPECT_EQ(w->log, (std::vector<String>{"down 1,2"}));
+  // With no button down a move is MouseMove.
+  w->log.clear();
+  QMouseEvent move(QEvent::MouseMove, QPointF(8, 9), c->mapToGlobal(QPointF(8, 9)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(c, &move);
+  EXPECT_EQ(w->log, (std::vector<String>{"move 8,9"}));
+}
+
+TEST(Canvas, EnterAndExitEvents) {
+  auto w = WindowAccessor<CanvasWin>();
+  std::vector<String> seen;
+  w->C()->MouseEnter = [&](Canvas&) { seen.push_back("enter"); };
+  w->C()->MouseExit = [&](Canvas&) { seen.push_back("exit"); };
+  QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(W(w->C()), &enter);
+  QApplication::sendEvent(W(w->C()), &leave);
+  EXPECT_EQ(seen, (std::vector<String>{"enter", "exit"}));
+}
+
+TEST(Canvas, KeysArriveAsTheFrameworksKeyTexts) {
+  auto w = WindowAccessor<CanvasWin>();
+  QWidget* c = W(w->C());
+  const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Left, 28},   {Qt::Key_Right, 29},  {Qt::Key_Up, 30},
+                                          {Qt::Key_Down, 31},   {Qt::Key_Backspace, 8}, {Qt::Key_Delete, 127},
+                                          {Qt::Key_Return, 13}, {Qt::Key_Escape, 27}, {Qt::Key_A, 'a'}};
+  for (const auto& [key, code] : keys) {
+    w->log.clear();
+    QTest::keyClick(c, key);
+    ASSERT_EQ(w->log.size(), 1u) << code;
+    EXPECT_EQ(w->log[0], "key " + Str(code));
+  }
+  w->log.clear();
+  QTest::keyClick(c, Qt::Key_Left, Qt::ControlModifier);
+  EXPECT_EQ(w->log, std::vector<String>{"key 28"});
+  w->log.clear();
+  QTest::keyClick(c, Qt::Key_A, Qt::ControlModifier);  // Control-A gives the letter, not Chr(1)
+  EXPECT_EQ(w->log, std::vector<String>{"key 97"});
+}
+
+TEST(Canvas, SetFocusRaisesTheFocusEventsAtOnce) {
+  auto w = WindowAccessor<CanvasWin>();
+  w->C()->SetFocus();
+  EXPECT_EQ(w->log, std::vector<String>{"C got focus"});
+  w->C()->SetFocus();  // already there: nothing
+  w->D()->SetFocus();
+  EXPECT_EQ(w->log, (std::vector<String>{"C got focus", "C lost focus", "D got focus"}));
+  EXPECT_TRUE(w->D()->HasFocus());
+  QApplication::processEvents();  // Qt's own focus change repeats nothing
+  EXPECT_EQ(w->log.size(), 3u);
+}
+
+Color PixelAt(const QImage& img, int x, int y) {
+  const QRgb p = img.pixel(x, y);
+  return RGB(qRed(p), qGreen(p), qBlue(p));
+}
+
+TEST(Canvas, DrawingOutsidePaintShowsInAGrabOfTheWindow) {
+  auto w = WindowAccessor<CanvasWin>();
+  QApplication::processEvents();
+  Graphics& g = w->C()->GetGraphics();
+  EXPECT_EQ(g.Width(), 100);
+  EXPECT_EQ(g.Height(), 80);
+  g.ForeColor(RGB(255, 0, 0));
+  g.FillRect(20, 10, 30, 5);
+  g.ForeColor(RGB(255, 255, 255));
+  g.DrawLine(70, 0, 70, 79);
+  const QImage shot = qtaccess::ContentWidget(*w)->grab().toImage();
+  EXPECT_EQ(PixelAt(shot, 50 + 20, 40 + 10), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(shot, 50 + 49, 40 + 14), RGB(255, 0, 0));
+  EXPECT_NE(PixelAt(shot, 50 + 50, 40 + 14), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(shot, 50 + 70, 40 + 40), RGB(255, 255, 255));
+  EXPECT_EQ(PixelAt(shot, 50 + 5, 40 + 5), RGB(0, 0, 255));  // what Paint drew
+  // A Refresh paints again; drawing kept in between by the surface.
+  const Int32 before = w->paints;
+  w->C()->Refresh(false);
+  (void)qtaccess::ContentWidget(*w)->grab();
+  EXPECT_EQ(w->paints, before + 1);
+  EXPECT_EQ(PixelAt(qtaccess::CanvasSurface(*w->C()), 20, 10), RGB(255, 0, 0));
+  // The context keeps its colour and font between calls.
+  EXPECT_EQ(w->C()->GetGraphics().ForeColor(), RGB(255, 255, 255));
+}
+
+TEST(Canvas, AResizedCanvasKeepsItsGraphicsAndPaintsAgain) {
+  auto w = WindowAccessor<CanvasWin>();
+  Graphics& g = w->C()->GetGraphics();
+  g.TextFont("Times");
+  w->C()->Width(120);
+  EXPECT_EQ(&w->C()->GetGraphics(), &g);
+  EXPECT_EQ(g.Width(), 120);
+  EXPECT_EQ(g.TextFont(), "Times");
+  const Int32 before = w->paints;
+  (void)qtaccess::ContentWidget(*w)->grab();
+  EXPECT_EQ(w->paints, before + 1);
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "platform/Text.h"
+
+TEST(Text, ValReadsTheLeadingNumber) {
+  const struct {
+    const char* text;
+    Double want;
+  } cases[] = {
+      {"", 0},          {"abc", 0},          {"12", 12},         {"  12abc", 12},   {"\t-3.5x", -3.5},
+      {"+7", 7},        {".5", 0.5},         {"-.5", -0.5},      {"5.", 5},         {"1e3", 1000},
+      {"1E-2", 0.01},   {"1e", 1},           {"1e+", 1},         {"2.5e3.7", 2500}, {"1,234", 1},
+      {"1310081", 1310081}, {"1310080\r\n", 1310080}, {"&hFF", 255}, {"&b101", 5},   {"&o17", 15},
+      {"&h", 0},        {"0x1A", 0},         {"--5", 0},         {"- 5", 0},        {"00012", 12},
+      {"(ms)", 0},      {"12:34:56", 12},    {"1e-400", 0},      {"-0", 0},         {"NAN", 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Val(c.text), c.want) << '"' << c.text << '"';
+  EXPECT_EQ(Val("1e400"), HUGE_VAL);
+  EXPECT_EQ(Val("-1e400"), -HUGE_VAL);
+  EXPECT_EQ(Val(std::string_view("7\0" "8", 3)), 7);
+}
+
+TEST(Text, StrIsTheShortestTextThatReadsBack) {
+  const struct {
+    Double value;
+    const char* want;
+  } cases[] = {
+      {0, "0"},           {-0.0, "0"},         {1, "1"},           {-20000, "-20000"},
+      {0.5, "0.5"},       {0.1, "0.1"},        {-2.75, "-2.75"},   {123.456, "123.456"},
+      {1.0 / 3, "0.3333333333333333"},          {1e15, "1e+15"},    {1e20, "1e+20"},
+      {1.5e-7, "1.5e-07"}, {0.0001, "0.0001"},  {1e-5, "0.00001"},  {1e-6, "1e-06"},
+      {123456789012345.6, "123456789012345.6"}, {999999999999999, "999999999999999"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Str(c.value), c.want) << c.value;
+  EXPECT_EQ(Str(Int64(-9223372036854775807LL - 1)), "-9223372036854775808");
+  EXPECT_EQ(Str(Int32(42)), "42");
+
+  // The item editor shows Str and reads the text back with Val: nothing lost.
+  std::mt19937_64 rng(7);
+  for (int i = 0; i < 20000; ++i) {
+    UInt64 bits = rng();
+    Double d;
+    std::memcpy(&d, &bits, sizeof d);
+    if (!std::isfinite(d)) continue;
+    ASSERT_EQ(Val(Str(d)), d) << Str(d);
+  }
+}
+
+TEST(Text, FormatPatterns) {
+  const struct {
+    const char* pattern;
+    Double value;
+    const char* want;
+  } cases[] = {
+      // The cursor label, the tick labels and Globe.SecToMin.
+      {"#.0", 0.5, ".5"},        {"#.0", 12.34, "12.3"},     {"#.0", 12.5, "12.5"},
+      {"#.0", 30, "30.0"},       {"#.0", 5, "5.0"},          {"#.0", 0, ".0"},
+      {"#.0", 0.05, ".1"},       {"#.0", 0.15, ".2"},        {"#.0", 0.25, ".3"},
+      {"#.0", 99.96, "100.0"},   {"#.0", 0.04, ".0"},        {"#.0", 1234.56, "1234.6"},
+      {"#.0", -30, "30.0"},      {"#.0", 2000.0 / 1000, "2.0"},
+      // The status line: a sign place, one to two decimals.
+      {"-#.0#", -1.234, "-1.23"}, {"-#.0#", 1.5, "1.5"},    {"-#.0#", 2, "2.0"},
+      {"-#.0#", 3.14159, "3.14"}, {"-#.0#", 0.125, ".13"},  {"-#.0#", -7.005, "-7.01"},
+      {"-#.0#", -0.004, ".0"},    {"-#.0#", -0.5, "-.5"},   {"-#.0#", 1e6, "1000000.0"},
+      // Other forms of the pattern language.
+      {"#", 2.5, "3"},           {"#", 0.4, ""},             {"0", 0, "0"},
+      {"0", -2.5, "3"},          {"-0", -2.5, "-3"},         {"0.00", 1.005, "1.01"},
+      {"#,##0.00", 1234567.891, "1,234,567.89"},             {"#,##0", 999, "999"},
+      {"0%", 0.256, "26%"},      {"+#.0", 5, "+5.0"},        {"+#.0", -5, "-5.0"},
+      {"#.0;(#.0);zero", -2, "(2.0)"},                       {"#.0;(#.0);zero", 0, "zero"},
+      {"#.0;(#.0);zero", 3, "3.0"},                          {"0.00e+00", 12345, "1.23e+04"},
+      {"0.00e+00", 0.000123, "1.23e-04"},                    {"0.00e+00", 999900, "1.00e+06"},
+      {"\\#0", 5, "#5"},         {"#.0 sec", 1.25, "1.3 sec"}, {"000", 7, "007"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Format(c.value, c.pattern), c.want) << c.pattern << " of " << c.value;
+  EXPECT_EQ(Format(std::numeric_limits<Double>::quiet_NaN(), "#.0"), "NAN");
+  EXPECT_EQ(Format(HUGE_VAL, "-#.0"), "INF");
+  EXPECT_EQ(Format(-HUGE_VAL, "-#.0"), "-INF");
+  EXPECT_EQ(Format(1e300, "#").size(), 301u);
+}
+
+TEST(Text, FieldsByExactSeparator) {
+  const struct {
+    const char* text;
+    const char* sep;
+    Int32 count;
+  } counts[] = {
+      {"a,b,c", ",", 3}, {"", ",", 0}, {"abc", ",", 1}, {",", ",", 2}, {"a,,b", ",", 3},
+      {"a\tb\t", "\t", 3}, {"a::b:c", "::", 2}, {"xAyaz", "A", 2}, {"xAyaz", "a", 2}, {"abc", "", 1},
+  };
+  for (const auto& c : counts) EXPECT_EQ(CountFields(c.text, c.sep), c.count) << c.text << " by " << c.sep;
+
+  const struct {
+    const char* text;
+    const char* sep;
+    Int32 n;
+    const char* want;
+  } fields[] = {
+      {"a,b,c", ",", 2, "b"}, {"a,b,c", ",", 3, "c"}, {"a,b,c", ",", 4, ""}, {"a,b,c", ",", 0, ""},
+      {"a,b,c", ",", -1, ""}, {"a,,b", ",", 2, ""},   {"12:34:56", ":", 3, "56"}, {"a::b:c", "::", 2, "b:c"},
+      {"Boost.tvt", ".", 1, "Boost"}, {"Run.2.tvt", ".", 1, "Run"}, {".tvt", ".", 1, ""}, {"abc", "", 1, "abc"},
+  };
+  for (const auto& f : fields) EXPECT_EQ(NthField(f.text, f.sep, f.n), f.want) << f.text << " #" << f.n;
+}
+
+TEST(Text, SearchAndCutByBytesAndByCharacters) {
+  EXPECT_EQ(InStrB("sample,time,Log", ","), 7);
+  EXPECT_EQ(InStrB(8, "sample,time,Log", ","), 12);
+  EXPECT_EQ(InStrB(13, "sample,time,Log", ","), 0);
+  EXPECT_EQ(InStrB(99, "abc", "c"), 0);
+  EXPECT_EQ(InStrB("abc", ""), 0);
+  EXPECT_EQ(InStrB("ABC", "b"), 0) << "letter case counts";
+  EXPECT_EQ(InStrB("a\r\nb", "\r\n"), 2);
+  EXPECT_EQ(MidB("abcdef", 3, 2), "cd");
+  EXPECT_EQ(MidB("abcdef", 3), "cdef");
+  EXPECT_EQ(MidB("abc", 5), "");
+  EXPECT_EQ(MidB("abc", 0, 2), "ab");
+  EXPECT_EQ(MidB("abc", 2, 99), "bc");
+  EXPECT_EQ(MidB("abc", 2, -1), "");
+  EXPECT_EQ(LeftB("abc", 5), "abc");
+  EXPECT_EQ(LeftB("abc", -1), "");
+  EXPECT_EQ(RightB("abc", 2), "bc");
+  EXPECT_EQ(RightB("abc", 9), "abc");
+  EXPECT_EQ(LenB("\xC3\xA9t\xC3\xA9"), 5);
+
+  const std::string ete = "\xC3\xA9t\xC3\xA9";
+  EXPECT_EQ(Len(ete), 3);
+  EXPECT_EQ(Mid(ete, 2, 1), "t");
+  EXPECT_EQ(Left(ete, 1), "\xC3\xA9");
+  EXPECT_EQ(Right(ete, 1), "\xC3\xA9");
+  EXPECT_EQ(InStr(ete, "t"), 2);
+  EXPECT_EQ(InStrB(ete, "t"), 3);
+  EXPECT_EQ(Asc(ete), 0xE9);
+  EXPECT_EQ(Chr(0xE9), "\xC3\xA9");
+  EXPECT_EQ(Chr(0x1F600), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(AscB("\xFF"), 255);
+
+  EXPECT_EQ(ReplaceAll(ReplaceAll("a/b\\c", "/", "-"), "\\", "-"), "a-b-c");
+  EXPECT_EQ(ReplaceAll("aaaa", "aa", "b"), "bb");
+  EXPECT_EQ(Replace("a.b.c", ".", "-"), "a-b.c");
+  EXPECT_EQ(Trim(" \t x y \r\n"), "x y");
+  EXPECT_TRUE(BeginsWith("sample,time,Log,1", "sample,time,Log"));
+  EXPECT_FALSE(BeginsWith("Sample", "sample"));
+  EXPECT_EQ(Hex(255), "FF");
+}
+
+TEST(Text, Base64) {
+  const struct {
+    const char* data;
+    const char* want;
+  } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
+  for (const auto& c : cases) EXPECT_EQ(EncodeBase64(c.data), c.want);
+
+  std::string all;
+  for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+  const std::string wrapped = EncodeBase64(all, 76);
+  size_t start = 0;
+  for (size_t p; (p = wrapped.find("\r\n", start)) != std::string::npos; start = p + 2) EXPECT_EQ(p - start, 76u);
+  EXPECT_LE(wrapped.size() - start, 76u);
+  EXPECT_EQ(DecodeBase64(wrapped), all);
+  EXPECT_NE(EncodeBase64("dir/a", 76), EncodeBase64("dir/b", 76));
+}
