@@ -163,7 +163,7 @@ void Graph::DrawMe(Boolean redrawNow) {
     // Adopt the laid-out span once: a chart that widens its scale at every
     // layout would otherwise rebuild without end.
     const Double m = ThePlot->xAxis()->getMaxValue();
-    if (m < static_cast<Double>(host.MaxBottom()) && m != Globe::MaxTime && m != 0 &&
+    if (m < static_cast<Double>(host.MaxBottomMs()) && m != Globe::MaxTime && m != 0 &&
         ToInt32(m) != Globe::MaxTime) {
       Globe::MaxTime = ToInt32(m);
       host.ResetZoom();
@@ -221,7 +221,7 @@ void Graph::DrawTicks(Int32 w, Int32 h) {
 }
 
 void Graph::DrawMarker(Graphics& c) {
-  if (TheGraphHost().GSel() != this) return;
+  if (TheGraphHost().SelectedGraph() != this) return;
   c.ForeColor(RGB(255, 0, 0));
   c.FillRect(0, Height() - 10, 10, 10);
 }

@@ -244,12 +244,12 @@ TEST_F(GraphTest, StandaloneHostServesWithoutAMainWindow) {
   SetGraphHost(nullptr);
   GraphHost& standalone = TheGraphHost();
   EXPECT_NE(&standalone, &host);
-  EXPECT_EQ(standalone.GSel(), nullptr);
-  EXPECT_EQ(standalone.MaxBottom(), 0);
+  EXPECT_EQ(standalone.SelectedGraph(), nullptr);
+  EXPECT_EQ(standalone.MaxBottomMs(), 0);
   auto a = Load({{"RPM", Ramp(3001, 0, 1)}});
   auto b = Load({{"RPM", Ramp(6001, 0, 1)}});
   b->MaxBottom = 59999.5;
-  EXPECT_EQ(standalone.MaxBottom(), 59999);
+  EXPECT_EQ(standalone.MaxBottomMs(), 59999);
   Globe::Start = 40000;
   standalone.ResetZoom();
   EXPECT_EQ(a->Items(1)->FVals.Count(), 0);  // the span starts after log a ends

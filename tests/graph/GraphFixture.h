@@ -11,8 +11,8 @@
 #include <vector>
 
 struct FakeHost : GraphHost {
-  const Graph* GSel() const override { return selected; }
-  Int32 MaxBottom() const override { return maxBottom; }
+  const Graph* SelectedGraph() const override { return selected; }
+  Int32 MaxBottomMs() const override { return maxBottom; }
   void ResetZoom() override {
     ++resetZooms;
     for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) Globe::Files(k)->Apply();
