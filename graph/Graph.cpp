@@ -7,6 +7,8 @@
 #include "platform/Text.h"
 #include "platform/Thread.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr Int32 kStrip = 19;         // rows below the chart: tick and cursor labels
@@ -142,13 +144,14 @@ void Graph::WidenHiddenItem(Item& g) {
 void Graph::DrawMe(Boolean redrawNow) {
   if (Index() == 0) return;
   GraphHost& host = TheGraphHost();
-  const Int32 w = Width(), h = Height();
+  const Int32 w = std::max(Width(), 0), h = Height();
   // No room for a chart above the label strip.
   if (h <= kStrip) return;
 
   bool adopted = false;
   for (;;) {
     StartBuild(w, h);
+    if (Items.Ubound() == 0) break;  // an empty panel is laid out once, below
     for (Int32 j = 2; j <= Items.Ubound(); ++j) {
       const Ref<Item> g = Items(j);
       if (g->Active)

@@ -167,6 +167,7 @@ TEST_F(GraphDrawMe, EmptyPanelAndNoLog) {
   ASSERT_TRUE(g->ThePlot);
   EXPECT_EQ(g->ThePlot->Axes().Count(), 0);
   EXPECT_EQ(g->ThePlot->xAxis()->getMaxValue(), 20000);
+  EXPECT_EQ(g->ThePlot->LayoutCount(), 1);  // straight to the last layout
 
   // No log loaded: a shown copy gets an axis without a scale and the range 0.
   g->Items.Append(Copy("Time", false));
@@ -196,16 +197,18 @@ TEST_F(GraphDrawMe, AdoptsTheLaidOutSpanOnceWhileNotZoomed) {
   struct Case {
     const char* what;
     bool zoom;
+    bool empty;  // a panel without items
     Int32 maxBottom;
     bool widen;
     Int32 expectMaxTime;
     int expectBuilds;
   };
   const Case cases[] = {
-      {"kept scale: nothing", false, 60000, false, 20000, 1},
-      {"widened below the longest log: adopted once", false, 60000, true, 21000, 2},
-      {"widened to the longest log: not adopted", false, 21000, true, 20000, 1},
-      {"zoomed: never adopted", true, 60000, true, 20000, 1},
+      {"kept scale: nothing", false, false, 60000, false, 20000, 1},
+      {"widened below the longest log: adopted once", false, false, 60000, true, 21000, 2},
+      {"widened to the longest log: not adopted", false, false, 21000, true, 20000, 1},
+      {"zoomed: never adopted", true, false, 60000, true, 20000, 1},
+      {"empty panel: never adopted", false, true, 60000, true, 20000, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -223,15 +226,17 @@ TEST_F(GraphDrawMe, AdoptsTheLaidOutSpanOnceWhileNotZoomed) {
       return Ref<XYChart>(chart);
     };
     auto g = Panel(1);
-    g->Items.Append(Copy("Time", false));
-    g->Items.Append(Copy("RPM", true));
+    if (!c.empty) {
+      g->Items.Append(Copy("Time", false));
+      g->Items.Append(Copy("RPM", true));
+    }
     g->DrawMe(false);
     EXPECT_EQ(Globe::MaxTime, c.expectMaxTime);
     EXPECT_EQ(builds, c.expectBuilds);
     EXPECT_EQ(host.resetZooms, c.expectBuilds - 1);
     // The window was re-cut for the adopted span before the rebuild.
     EXPECT_EQ(log->Items(1)->FVals(log->Items(1)->FVals.Ubound()), c.expectMaxTime - 2);
-    EXPECT_EQ(g->ThePlot->Layers().Count(), 1);
+    EXPECT_EQ(g->ThePlot->Layers().Count(), c.empty ? 0 : 1);
   }
 }
 
