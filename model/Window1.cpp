@@ -7,16 +7,34 @@
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Menu.h"
 
+#include <algorithm>
+#include <vector>
+
 void Window1Thread1::Detach() {
   // A playback loop must not outlive the window whose panels it moves.
   if (Thread::Current() != this) Kill();
   Control::Detach();
 }
 
-Window1::Window1() : host_(*this) { SetGraphHost(&host_); }
+namespace {
+// The hosts of the main windows that exist, newest last; the newest serves the
+// panels, so a window built beside another (an off-screen render) hands the
+// panels back when it goes.
+std::vector<GraphHost*>& Hosts() {
+  static std::vector<GraphHost*> hosts;
+  return hosts;
+}
+}  // namespace
+
+Window1::Window1() : host_(*this) {
+  Hosts().push_back(&host_);
+  SetGraphHost(&host_);
+}
 
 Window1::~Window1() {
-  if (&TheGraphHost() == &host_) SetGraphHost(nullptr);
+  auto& hosts = Hosts();
+  hosts.erase(std::remove(hosts.begin(), hosts.end(), &host_), hosts.end());
+  SetGraphHost(hosts.empty() ? nullptr : hosts.back());
 }
 
 const Graph* Window1::PanelHost::GSel() const { return w_.GSel.get(); }

@@ -69,6 +69,9 @@ TEST_F(WindowTest, RenderWithTheDemoLogAndAfterAddingAPanel) {
   EXPECT_EQ(w->Title(), "Telvane: DemoFile.csv");
   Ref<Picture> shot = RenderMainWindow(970, 426, &error);
   ASSERT_TRUE(shot != nil) << error;
+  // The render window hands the panels back to the main window.
+  ASSERT_TRUE(w->GSel != nil);
+  EXPECT_EQ(TheGraphHost().GSel(), w->GSel.get());
   w->Close();
 }
 
