@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/FolderItem.h"
+
 namespace PrefsFile {
 namespace {
 void putInt16(String& out, Int32 v) {
@@ -95,5 +97,8 @@ Reading Decode(std::string_view bytes) {
   r.HasAgreed = true;
   r.Complete = true;
   return r;
+}
+Ref<FolderItem> TemplateFile(const Ref<FolderItem>& templates, const String& name) {
+  return templates ? templates->Child(name + ".tvt") : nil;
 }
 }  // namespace PrefsFile

@@ -1,6 +1,7 @@
 #pragma once
-// The menu bar as data: every entry in building order, with its parent, and
-// the shortcuts that start-up sets later. MenuBar1 builds from these tables.
+// The menu bar as data: every entry in building order with its parent, and
+// the items bound to App handlers. MenuBar1 builds from these tables; the
+// shortcuts marked for start-up are left empty here (App.Event_Open sets them).
 #include <array>
 #include <string_view>
 
@@ -65,19 +66,6 @@ inline constexpr Entry kEntries[] = {
     {"HelpMenu", "HelpVersion", "Version History", "", Kind::Item},
     {"HelpMenu", "UntitledSeparator6", "-", "", Kind::Item},
     {"HelpMenu", "FileSaveLatest", "Save Latest Config File", "", Kind::Item},
-};
-
-struct LateShortcut {
-  std::string_view Name;
-  std::string_view Shortcut;
-};
-
-// Set by App.Event_Open, in this order.
-inline constexpr LateShortcut kStartupShortcuts[] = {
-    {"SkipB", "Ctrl-Left Arrow"},     {"SkipBS", "Alt-Ctrl-Left Arrow"},
-    {"PlayItem", "Space"},            {"SkipA", "Ctrl-Right Arrow"},
-    {"SkipAS", "Alt-Ctrl-Right Arrow"}, {"MItemUp", "Ctrl-Up Arrow"},
-    {"MItemDown", "Ctrl-Down Arrow"}, {"RemoveItem", "Del"},
 };
 
 // The items bound to App handlers, in binding order; each to _<Name>_Action.

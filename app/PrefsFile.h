@@ -3,6 +3,9 @@
 // version, the main window's rectangle, the captions of the template tabs and
 // the acceptance of the terms of use. Big-endian; strings carry one length byte.
 #include "platform/Array.h"
+#include "platform/Ref.h"
+
+class FolderItem;
 
 namespace PrefsFile {
 inline constexpr const char* kTag = "QZVKLDN";
@@ -33,4 +36,8 @@ struct Reading {
 // Reads the fields in their order and stops at the first one that the bytes
 // do not hold whole; nothing after that point is taken.
 Reading Decode(std::string_view bytes);
+
+// The template file that a listed tab name stands for: the name and ".tvt", as
+// one file name in the folder; nil for a name that is not one ("a/b", say).
+Ref<FolderItem> TemplateFile(const Ref<FolderItem>& templates, const String& name);
 }  // namespace PrefsFile

@@ -1,6 +1,9 @@
-#include <QApplication>
+#include "app/App.h"
+#include "app/Startup.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  return 0;
+  Startup::EarlyStartup();
+  const Int32 exitCode = App()->Run(argc, argv);
+  Startup::Finalize();
+  return exitCode;
 }

@@ -662,18 +662,18 @@ private:
           const Int64 mask = (Int64(1) << ch.bits) - 1;
           Int64 r = std::llround(ch.scaled ? v * 100 : v);
           if (ch.sign == 16) {
-            r = std::clamp<Int64>(r, -32767, 32768);
+            r = std::clamp<Int64>(r, -32768, 32767);
             if (r < 0) r += 65536;
           } else if (ch.sign == 8) {
-            r = std::clamp<Int64>(r, -127, 128);
+            r = std::clamp<Int64>(r, -128, 127);
             if (r < 0) r += 256;
           } else {
             r = std::clamp<Int64>(r, 0, mask);
           }
           word[ch.col] |= static_cast<UInt64>(r) << ch.low;
           sample = static_cast<double>(r);
-          if (ch.sign == 16 && sample > 32768) sample -= 65536;
-          if (ch.sign == 8 && sample > 128) sample -= 256;
+          if (ch.sign == 16 && sample >= 32768) sample -= 65536;
+          if (ch.sign == 8 && sample >= 128) sample -= 256;
           if (ch.scaled) sample *= 0.01;
           if (std::string_view(ch.name) == "MAP") mapRaw = sample;
           break;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 
@@ -116,9 +117,14 @@ int RunRender(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "import") return RunImport(argv[2]);
-  if ((argc == 4 || argc == 6) && std::string(argv[1]) == "render") {
-    return probe::WithGui(argv[0], [&] { return RunRender(argc, argv); });
+  try {
+    if (argc == 3 && std::string(argv[1]) == "import") return RunImport(argv[2]);
+    if ((argc == 4 || argc == 6) && std::string(argv[1]) == "render")
+      return probe::WithGui(argv[0], [&] { return RunRender(argc, argv); });
+    return Usage();
+  } catch (const std::exception& e) {
+    // The program's run-time exceptions, which its event dispatch would report.
+    std::fprintf(stderr, "telvane-probe: %s\n", e.what());
+    return 1;
   }
-  return Usage();
 }

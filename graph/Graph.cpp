@@ -7,6 +7,8 @@
 #include "platform/Text.h"
 #include "platform/Thread.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr Int32 kStrip = 19;         // rows below the chart: tick and cursor labels
@@ -142,13 +144,14 @@ void Graph::WidenHiddenItem(Item& g) {
 void Graph::DrawMe(Boolean redrawNow) {
   if (Index() == 0) return;
   GraphHost& host = TheGraphHost();
-  const Int32 w = Width(), h = Height();
+  const Int32 w = std::max(Width(), 0), h = Height();
   // No room for a chart above the label strip.
   if (h <= kStrip) return;
 
   bool adopted = false;
   for (;;) {
     StartBuild(w, h);
+    if (Items.Ubound() == 0) break;  // an empty panel is laid out once, below
     for (Int32 j = 2; j <= Items.Ubound(); ++j) {
       const Ref<Item> g = Items(j);
       if (g->Active)
@@ -163,7 +166,7 @@ void Graph::DrawMe(Boolean redrawNow) {
     // Adopt the laid-out span once: a chart that widens its scale at every
     // layout would otherwise rebuild without end.
     const Double m = ThePlot->xAxis()->getMaxValue();
-    if (m < static_cast<Double>(host.MaxBottom()) && m != Globe::MaxTime && m != 0 &&
+    if (m < static_cast<Double>(host.MaxBottomMs()) && m != Globe::MaxTime && m != 0 &&
         ToInt32(m) != Globe::MaxTime) {
       Globe::MaxTime = ToInt32(m);
       host.ResetZoom();
@@ -221,7 +224,7 @@ void Graph::DrawTicks(Int32 w, Int32 h) {
 }
 
 void Graph::DrawMarker(Graphics& c) {
-  if (TheGraphHost().GSel() != this) return;
+  if (TheGraphHost().SelectedGraph() != this) return;
   c.ForeColor(RGB(255, 0, 0));
   c.FillRect(0, Height() - 10, 10, 10);
 }

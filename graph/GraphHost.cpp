@@ -17,7 +17,7 @@ void SetGraphHost(GraphHost* host) { g_host = host; }
 
 GraphHost& TheGraphHost() { return g_host ? *g_host : Standalone(); }
 
-Int32 StandaloneGraphHost::MaxBottom() const {
+Int32 StandaloneGraphHost::MaxBottomMs() const {
   Double longest = 0;
   for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k)
     if (Globe::Files(k)->MaxBottom > longest) longest = Globe::Files(k)->MaxBottom;

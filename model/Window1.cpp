@@ -26,20 +26,16 @@ std::vector<GraphHost*>& Hosts() {
 }
 }  // namespace
 
-Window1::Window1() : host_(*this) {
-  Hosts().push_back(&host_);
-  SetGraphHost(&host_);
+Window1::Window1() {
+  Hosts().push_back(this);
+  SetGraphHost(this);
 }
 
 Window1::~Window1() {
   auto& hosts = Hosts();
-  hosts.erase(std::remove(hosts.begin(), hosts.end(), &host_), hosts.end());
+  hosts.erase(std::remove(hosts.begin(), hosts.end(), static_cast<GraphHost*>(this)), hosts.end());
   SetGraphHost(hosts.empty() ? nullptr : hosts.back());
 }
-
-const Graph* Window1::PanelHost::GSel() const { return w_.GSel.get(); }
-Int32 Window1::PanelHost::MaxBottom() const { return w_.MaxBottom; }
-void Window1::PanelHost::ResetZoom() { w_.ResetZoom(); }
 
 Ref<MenuItem> Window1::MenuEntry(const String& name) const {
   Ref<::MenuBar> bar = MenuBar();
@@ -189,13 +185,60 @@ void Window1::_CreateControls0() {
   g0->MouseUp = Handler(this, &Window1::G_MouseUp);
   g0->KeyDown = Handler(this, &Window1::G_KeyDown);
 
-  // 4. Grid: the item grid's place until the grid layer lands.
-  auto grid = New<Canvas>();
+  // 4. Grid: the item grid; Grid_Open sizes its columns.
+  auto grid = New<DataGrid>();
   AddControl("Grid", grid);
   CommonSettings(*grid, 1);
   grid->SetBounds(724, 46, 246, 380);
   Anchor(*grid, false, true, true, true);
-  grid->AcceptFocus(true);
+  grid->Cols(4);
+  grid->Rows(0);
+  grid->FreezeCols(0);
+  grid->HasHeader(true);
+  grid->DefaultRowHeight(16);
+  grid->DefaultColumnWidth(0);
+  grid->VerticalScrollbar(true);
+  grid->HorizontalScrollbar(false);
+  grid->LiveScroll(true);
+  grid->SelectEntireRow(false);
+  grid->AreaSelection(false);
+  grid->HasSelectionColor(true);
+  grid->SelectionColor(HexColor(0x2FE1EB));
+  grid->HasInactiveSelectionColor(false);
+  grid->InactiveSelectionColor(HexColor(0xEBEBEB));
+  grid->HasSelectedTextColor(false);
+  grid->SelectedTextColor(HexColor(0x000000));
+  grid->ShadeSelection(false);
+  grid->HotTrack(false);
+  grid->HorizontalGrid(true);
+  grid->VerticalGrid(true);
+  grid->HasCellGridLineColor(true);
+  grid->GridLineColor(HexColor(0xB4B4B4));
+  grid->HasOutOfBoundsGridLineColor(false);
+  grid->OutOfBoundsGridLineColor(HexColor(0xB4B4B4));
+  grid->CellOddColor(HexColor(0xFFFFFF));
+  grid->CellEvenColor(HexColor(0xDEDEDE));
+  grid->EvenBackColor(HexColor(0xDEDEDE));
+  grid->OddBackColor(HexColor(0xDEDEDE));
+  grid->HasBackColor(false);
+  grid->CornerBtnEnabled(true);
+  grid->RenderSortOrder(true);
+  grid->ShowResizeGlyph(false);
+  grid->PopupMenuCellFullSensitivity(false);
+  grid->GetFocusOnClick(true);
+  grid->UseFocusRing(true);
+  grid->StartupMacFont("Geneva");
+  grid->StartupMacFontSize(10);
+  grid->StartupWinFont("MS Sans Serif");
+  grid->StartupWinFontSize(9);
+  grid->StartupLinuxFont("Geneva");
+  grid->StartupLinuxFontSize(9);
+  grid->StartupCocoaFont("");
+  grid->Open = Handler(this, &Window1::Grid_Open);
+  grid->CellAction = Handler(this, &Window1::Grid_CellAction);
+  grid->CellDblClick = Handler(this, &Window1::Grid_CellDblClick);
+  grid->SelectionChanged = Handler(this, &Window1::Grid_SelectionChanged);
+  grid->KeyDown = Handler(this, &Window1::Grid_KeyDown);
 
   // 5. KT: the toolbar's place until the toolbar control lands.
   auto kt = New<Canvas>();

@@ -9,8 +9,10 @@
 //   Window1Graphs.cpp    graph panels and tab pages
 //   Window1Import.cpp    the importers' thin forwards
 //   Window1Render.cpp    the off-screen picture for the probe
-//   Window1GridStubs.cpp    the item grid's methods until the grid lands
-//                           (its owner replaces this file with Window1Grid.cpp)
+//   Window1GridStubs.cpp    the item grid's handlers and methods (Grid_...,
+//                           ListItems, UpdateStat, GridCode, DisableAll,
+//                           EnableAll, BevelButton1/2_Action) until they land;
+//                           their owner replaces this file with Window1Grid.cpp
 //   Window1CommandStubs.cpp the commands, templates, playback and mouse
 //                           handlers until they land (replaced by their owner)
 //   Window1VersionStubs.cpp the version check until it lands
@@ -22,6 +24,7 @@
 #include "platform/desktop/HTTPSocket.h"
 #include "platform/desktop/Timer.h"
 #include "platform/desktop/Window.h"
+#include "platform/grid/DataGrid.h"
 
 class FolderItem;
 class MenuItem;
@@ -46,7 +49,7 @@ public:
 
 class Window1versSocket : public HTTPSocket {};
 
-class Window1 : public Window {
+class Window1 : public Window, public GraphHost {
 public:
   Window1();
   ~Window1() override;
@@ -73,8 +76,7 @@ public:
   Ref<TabPanel> Tab() const { return ControlNamed<TabPanel>("Tab"); }
   // The member of the control array G with that index; nil when none.
   Ref<Graph> G(Int32 index) const;
-  // The item grid's place (a plain control until the grid layer lands).
-  Ref<RectControl> Grid() const { return ControlNamed<RectControl>("Grid"); }
+  Ref<DataGrid> Grid() const { return ControlNamed<DataGrid>("Grid"); }
   // The toolbar's place (a plain canvas until the toolbar control lands).
   Ref<Canvas> KT() const { return ControlNamed<Canvas>("KT"); }
   Ref<ScrollBar> Scroll() const { return ControlNamed<ScrollBar>("Scroll"); }
@@ -101,6 +103,12 @@ public:
   void G_UpdateTime(Graph& g, Double time);
   void G_MouseUp(Graph& g, Int32 x, Int32 y);
   Boolean G_KeyDown(Graph& g, const String& key);
+  void Grid_Open(DataGrid& grid);
+  void Grid_CellAction(DataGrid& grid, const Ref<DataGridCell>& cell, Int32 cellX, Int32 cellY, Int32 popUpX,
+                       Int32 popUpY);
+  void Grid_CellDblClick(DataGrid& grid, Int32 cellX, Int32 cellY, Int32 x, Int32 y);
+  void Grid_SelectionChanged(DataGrid& grid);
+  Boolean Grid_KeyDown(DataGrid& grid, Int32 charCode, Int32 keyCode, Int32 modifiers);
   void Scroll_ValueChanged(ScrollBar& bar);
   void Scroll1_ValueChanged(ScrollBar& bar);
   void Timer1_Action(Timer& timer);
@@ -136,7 +144,7 @@ public:
 
   // Cursor, zoom and commands.
   void SetTime(Double t);
-  void ResetZoom();
+  void ResetZoom() override;
   void PCommand(const String& command, Int32 demo);
 
   // Templates.
@@ -156,6 +164,10 @@ public:
 
   void CheckVersion(Boolean direct);
 
+  // What the graph panels ask of the window (with ResetZoom).
+  const Graph* SelectedGraph() const override { return GSel.get(); }
+  Int32 MaxBottomMs() const override { return MaxBottom; }
+
 protected:
   void Layout() override;
   void CreateControls() override;
@@ -168,18 +180,6 @@ protected:
   void Event_Moved() override;
 
 private:
-  // What the graph panels ask of the window.
-  class PanelHost : public GraphHost {
-  public:
-    explicit PanelHost(Window1& w) : w_(w) {}
-    const Graph* GSel() const override;
-    Int32 MaxBottom() const override;
-    void ResetZoom() override;
-
-  private:
-    Window1& w_;
-  };
-
   // A new graph panel with the designed settings of G(1), its events bound,
   // entered as member `index` of G.
   Ref<Window1G> NewPanel(Int32 index);
@@ -189,8 +189,6 @@ private:
   // GSel is one of the panels 1 to GCount.
   Boolean IsPanel(const Graph* g) const;
   void KeepRectangle();
-
-  PanelHost host_;
 };
 
 // The open main window, or a new one, built and opened before it is returned.

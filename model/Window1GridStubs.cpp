@@ -1,5 +1,5 @@
-// Window1: the item grid's methods until the grid layer lands; the grid's
-// owner replaces this file. ListItems already moves the selection on from a
+// Window1: the item grid's handlers and methods until they land; their owner
+// replaces this file. ListItems already moves the selection on from a
 // missing or hidden panel, which the graph operations rely on.
 #include "model/Window1.h"
 
@@ -18,3 +18,13 @@ void Window1::EnableAll() {}
 void Window1::BevelButton1_Action(BevelButton&) { DisableAll(); }
 
 void Window1::BevelButton2_Action(BevelButton&) { EnableAll(); }
+
+void Window1::Grid_Open(DataGrid&) {}
+
+void Window1::Grid_CellAction(DataGrid&, const Ref<DataGridCell>&, Int32, Int32, Int32, Int32) {}
+
+void Window1::Grid_CellDblClick(DataGrid&, Int32, Int32, Int32, Int32) {}
+
+void Window1::Grid_SelectionChanged(DataGrid&) {}
+
+Boolean Window1::Grid_KeyDown(DataGrid&, Int32, Int32, Int32) { return false; }

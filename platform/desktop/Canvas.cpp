@@ -21,6 +21,8 @@ public:
   }
   Canvas* owner_;
   bool pressTaken = false;
+  // The control still owns this widget (not detached from its window).
+  bool alive() const { return owner_ && owner_->widget() == this; }
   Qt::MouseButton pressButton = Qt::NoButton;
 
 protected:
@@ -101,7 +103,7 @@ namespace {
 
 void CanvasWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
-  if (!owner_) {
+  if (!alive()) {
     p.fillRect(rect(), palette().color(QPalette::Window));
     return;
   }
@@ -115,7 +117,7 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
 
 void CanvasWidget::mousePressEvent(QMouseEvent* e) {
   e->accept();
-  if (!owner_ || pressTaken) return;
+  if (!alive() || pressTaken) return;
   Canvas* c = owner_;
   auto keep = c->shared_from_this();
   const QPoint pt = e->position().toPoint();
@@ -127,7 +129,7 @@ void CanvasWidget::mousePressEvent(QMouseEvent* e) {
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
   e->accept();
-  if (!owner_) return;
+  if (!alive()) return;
   Canvas* c = owner_;
   auto keep = c->shared_from_this();
   const QPoint pt = e->position().toPoint();
@@ -140,7 +142,7 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
 
 void CanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
-  if (!owner_ || !pressTaken || e->button() != pressButton) return;
+  if (!alive() || !pressTaken || e->button() != pressButton) return;
   pressTaken = false;
   Canvas* c = owner_;
   auto keep = c->shared_from_this();
@@ -149,21 +151,21 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void CanvasWidget::enterEvent(QEnterEvent*) {
-  if (!owner_) return;
+  if (!alive()) return;
   Canvas* c = owner_;
   auto keep = c->shared_from_this();
   Dispatch([&] { c->Event_MouseEnter(); });
 }
 
 void CanvasWidget::leaveEvent(QEvent*) {
-  if (!owner_) return;
+  if (!alive()) return;
   Canvas* c = owner_;
   auto keep = c->shared_from_this();
   Dispatch([&] { c->Event_MouseExit(); });
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* e) {
-  if (!owner_) {
+  if (!alive()) {
     e->ignore();
     return;
   }
@@ -239,6 +241,11 @@ void Canvas::UpdateGeometry() {
 }
 
 void Canvas::RaiseOpen() { Event_Open(); }
+
+void Canvas::Detach() {
+  if (auto* w = static_cast<CanvasWidget*>(widget())) w->owner_ = nullptr;
+  RectControl::Detach();
+}
 
 void Canvas::FocusChanged(Boolean gotFocus) {
   auto keep = shared_from_this();

@@ -67,6 +67,7 @@ public:
 
   void RaiseOpen() override;
   void ApplyToWidget() override;
+  void Detach() override;
 
   struct Impl;
   Impl& impl() const { return *impl_; }

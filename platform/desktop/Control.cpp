@@ -20,7 +20,7 @@ Control::~Control() = default;
 
 Ref<Window> Control::TrueWindow() const {
   if (!window_) return nil;
-  return Ref<Window>(window_->shared_from_this());
+  return Ref<Window>(window_->weak_from_this().lock());
 }
 
 void Control::Close() {

@@ -3,6 +3,7 @@
 #include "platform/desktop/DesktopInternal.h"
 #include "platform/desktop/Responder.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QCursor>
 #include <QDesktopServices>
@@ -39,6 +40,10 @@ void Clipboard::Text(const String& s) {
 }
 
 // ---------------------------------------------------------------------------
+
+void Beep() {
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::beep();
+}
 
 void ShowURL(const String& url) {
   if (Responder::Enabled()) {

@@ -13,6 +13,9 @@ public:
   void Close() {}
 };
 
+// The system's alert sound.
+void Beep();
+
 // Opens the address in the user's browser. Under the responder it is only
 // recorded.
 void ShowURL(const String& url);

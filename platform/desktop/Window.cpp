@@ -340,6 +340,10 @@ struct Window::Impl : qtaccess::Surface {
 namespace {
 
 void WindowContent::paintEvent(QPaintEvent* e) {
+  if (!owner_) {
+    QWidget::paintEvent(e);
+    return;
+  }
   Window::Impl& d = owner_->impl();
   if (d.paintSurface.size() != size()) d.paintSurface = QImage(size(), QImage::Format_RGB32);
   if (d.paintSurface.isNull()) return;
@@ -423,6 +427,7 @@ Window::Window() : impl_(std::make_unique<Impl>()) {
 }
 
 Window::~Window() {
+  if (impl_->resizeDone) impl_->resizeDone->stop();
   for (const auto& c : impl_->controls) c->Detach();
   if (impl_->topWidget) {
     impl_->topWidget->owner_ = nullptr;
@@ -672,6 +677,7 @@ void Window::Close() {
   if (d.content) d.content->owner_ = nullptr;
   d.content = nullptr;
   d.qmenubar = nullptr;
+  if (d.resizeDone) d.resizeDone->stop();
   d.resizeDone = nullptr;
   d.state = Impl::Closed;
   if (d.modalLoop) d.modalLoop->quit();

@@ -7,6 +7,7 @@
 #include "platform/desktop/QtAccess.h"
 
 #include <QApplication>
+#include <QEnterEvent>
 #include <QImage>
 #include <QTest>
 
@@ -88,6 +89,18 @@ TEST(Canvas, AFalseMouseDownSwallowsTheRestOfThePress) {
                    Qt::NoModifier);
   QApplication::sendEvent(c, &move);
   EXPECT_EQ(w->log, (std::vector<String>{"move 8,9"}));
+}
+
+TEST(Canvas, EnterAndExitEvents) {
+  auto w = WindowAccessor<CanvasWin>();
+  std::vector<String> seen;
+  w->C()->MouseEnter = [&](Canvas&) { seen.push_back("enter"); };
+  w->C()->MouseExit = [&](Canvas&) { seen.push_back("exit"); };
+  QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), QPointF(3, 3));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(W(w->C()), &enter);
+  QApplication::sendEvent(W(w->C()), &leave);
+  EXPECT_EQ(seen, (std::vector<String>{"enter", "exit"}));
 }
 
 TEST(Canvas, KeysArriveAsTheFrameworksKeyTexts) {

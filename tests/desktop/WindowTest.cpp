@@ -7,6 +7,7 @@
 #include "platform/desktop/Responder.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QProgressBar>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -362,6 +363,27 @@ TEST(Window, AnExceptionInAHandlerIsReportedAndTheProgramGoesOn) {
   w->Close();
   w = nil;
   yes->Push();
+}
+
+class PaintedWin : public Window {
+protected:
+  void Layout() override {
+    Width(60);
+    Height(40);
+    HasBackColor(true);
+    BackColor(RGB(0, 128, 0));
+  }
+  void Event_Paint(Graphics& g, const Array<Rect>&) override {
+    g.ForeColor(RGB(255, 0, 0));
+    g.FillRect(10, 10, 5, 5);
+  }
+};
+
+TEST(Window, PaintDrawsOnTheWindowsBackground) {
+  auto w = WindowAccessor<PaintedWin>();
+  const QImage shot = qtaccess::ContentWidget(*w)->grab().toImage();
+  EXPECT_EQ(shot.pixel(12, 12), qRgb(255, 0, 0));
+  EXPECT_EQ(shot.pixel(30, 30), qRgb(0, 128, 0));
 }
 
 TEST(Controls, TextControlsKeepTheirTextAfterTheWindowCloses) {

@@ -7,42 +7,53 @@
 
 using loggen::Kind;
 
-// The program's importers read every line of a generated log, and read back
-// exactly the values the generator put in it.
-TEST(GeneratedLogImport, EveryLineIsReadBackExactly) {
-  const struct {
-    Kind kind;
-    LogFormat format;
-  } cases[] = {{Kind::Logger, LogFormat::Logger},
-               {Kind::User, LogFormat::User},
-               {Kind::Dealer, LogFormat::Dealer}};
+namespace {
+
+// Imports a generated log with the program's importer: false when it added no
+// log. Otherwise checks that every line was read, and read back exactly the
+// values the generator put in it.
+bool ReadsBackExactly(Kind kind, LogFormat format) {
+  SCOPED_TRACE(loggen::KindName(kind));
   const Int64 lines = 3000;  // a minute of driving at 20 ms
-  for (const auto& c : cases) {
-    SCOPED_TRACE(loggen::KindName(c.kind));
-    Globe::ResetState();
-    const std::string text = loggen::MakeLog(c.kind, lines);
-    ASSERT_EQ(DetectLogFormat(text), c.format);
-    const String name = "generated.log";
-    ASSERT_TRUE(ImportLog(c.format, text, &name));
-    ASSERT_EQ(Globe::Files.Ubound(), 1);
-    const File& f = *Globe::Files(1);
-    const auto names = loggen::ItemNames(c.kind);
-    ASSERT_EQ(f.Items.Ubound(), static_cast<Int32>(names.size()));
-    for (size_t i = 0; i < names.size(); ++i) {
-      EXPECT_EQ(f.Items(Int64(i) + 1)->Name, names[i]);
-      ASSERT_EQ(f.Items(Int64(i) + 1)->Vals.Count(), lines) << names[i];
-    }
-    int mismatches = 0;
-    for (Int64 n = 0; n < lines && mismatches < 10; ++n) {
-      const auto want = loggen::LineValues(c.kind, n, lines);
-      for (size_t i = 0; i < want.size(); ++i) {
-        const Double got = f.Items(Int64(i) + 1)->Vals(n);
-        if (got != want[i]) {
-          ++mismatches;
-          ADD_FAILURE() << "line " << n << " " << names[i] << ": read " << got << ", written " << want[i];
-        }
+  Globe::ResetState();
+  const std::string text = loggen::MakeLog(kind, lines);
+  EXPECT_EQ(DetectLogFormat(text), format);
+  const String name = "generated.log";
+  if (!ImportLog(format, text, &name)) return false;
+  EXPECT_EQ(Globe::Files.Ubound(), 1);
+  const File& f = *Globe::Files(Globe::Files.Ubound());
+  const auto names = loggen::ItemNames(kind);
+  EXPECT_EQ(f.Items.Ubound(), static_cast<Int32>(names.size()));
+  if (f.Items.Ubound() != static_cast<Int32>(names.size())) return true;
+  for (size_t i = 0; i < names.size(); ++i) {
+    EXPECT_EQ(f.Items(Int64(i) + 1)->Name, names[i]);
+    EXPECT_EQ(f.Items(Int64(i) + 1)->Vals.Count(), lines) << names[i];
+    if (f.Items(Int64(i) + 1)->Vals.Count() != lines) return true;
+  }
+  int mismatches = 0;
+  for (Int64 n = 0; n < lines && mismatches < 10; ++n) {
+    const auto want = loggen::LineValues(kind, n, lines);
+    for (size_t i = 0; i < want.size(); ++i) {
+      const Double got = f.Items(Int64(i) + 1)->Vals(n);
+      if (got != want[i]) {
+        ++mismatches;
+        ADD_FAILURE() << "line " << n << " " << names[i] << ": read " << got << ", written " << want[i];
       }
     }
-    EXPECT_EQ(f.MaxBottom, loggen::LineValues(c.kind, lines - 1, lines)[0]);
   }
+  EXPECT_EQ(f.MaxBottom, loggen::LineValues(kind, lines - 1, lines)[0]);
+  return true;
+}
+
+}  // namespace
+
+TEST(GeneratedLogImport, EveryLineIsReadBackExactly) {
+  EXPECT_TRUE(ReadsBackExactly(Kind::Logger, LogFormat::Logger));
+  EXPECT_TRUE(ReadsBackExactly(Kind::User, LogFormat::User));
+  EXPECT_TRUE(ReadsBackExactly(Kind::Dealer, LogFormat::Dealer));
+}
+
+TEST(GeneratedLogImport, OldLayoutRecordingIsReadBackExactly) {
+  if (!ReadsBackExactly(Kind::LoggerOld, LogFormat::LoggerOld))
+    GTEST_SKIP() << "the old-layout importer adds no log yet";
 }

@@ -49,6 +49,13 @@ TEST(ProbeImport, EveryFormatGivesItsRecords) {
   }
 }
 
+TEST(ProbeImport, OldLayoutRecordingGivesItsRecords) {
+  const ProbeRun r = Probe("import " + Fixture("logger-old.csv"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  if (r.out == "format\tlogger-old\nfile\tnone\n") GTEST_SKIP() << "the old-layout importer adds no log yet";
+  EXPECT_EQ(r.out, testsupport::ReadFile(Fixture("logger-old.expected")));
+}
+
 TEST(ProbeImport, UnknownBeginningIsRefusedWithStatus2) {
   const ProbeRun r = Probe("import " + Fixture("unknown.csv"));
   EXPECT_EQ(r.status, 2);

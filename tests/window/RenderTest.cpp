@@ -71,7 +71,7 @@ TEST_F(WindowTest, RenderWithTheDemoLogAndAfterAddingAPanel) {
   ASSERT_TRUE(shot != nil) << error;
   // The render window hands the panels back to the main window.
   ASSERT_TRUE(w->GSel != nil);
-  EXPECT_EQ(TheGraphHost().GSel(), w->GSel.get());
+  EXPECT_EQ(TheGraphHost().SelectedGraph(), w->GSel.get());
   w->Close();
 }
 

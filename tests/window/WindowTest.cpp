@@ -136,6 +136,20 @@ TEST_F(WindowTest, NewWindowStateAndDesignedControls) {
   }
   EXPECT_FALSE(w->KT()->AcceptFocus());
 
+  // An empty grid of four columns with a header row, in the designed colours.
+  auto grid = w->Grid();
+  EXPECT_EQ(grid->Cols(), 4);
+  EXPECT_EQ(grid->Rows(), 0);
+  EXPECT_TRUE(grid->HasHeader());
+  EXPECT_EQ(grid->DefaultRowHeight(), 16);
+  EXPECT_FALSE(grid->HorizontalScrollbar());
+  EXPECT_TRUE(grid->HasSelectionColor());
+  EXPECT_EQ(grid->SelectionColor(), HexColor(0x2FE1EB));
+  EXPECT_TRUE(grid->HasCellGridLineColor());
+  EXPECT_EQ(grid->CellEvenColor(), HexColor(0xDEDEDE));
+  EXPECT_EQ(grid->StartupMacFont(), "Geneva");
+  EXPECT_EQ(grid->StartupMacFontSize(), 10);
+
   // Scroll bars: value 0, the offset bar's range 0 to 0; the span bar's
   // maximum is already the opening's Redraw: 0 - Globe::MaxTime.
   auto scroll = w->Scroll();

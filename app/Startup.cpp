@@ -1,0 +1,62 @@
+#include "app/Startup.h"
+
+#include "app/App.h"
+#include "app/DLWin.h"
+#include "app/FileTypes1.h"
+#include "app/Globe.h"
+#include "app/MenuBar1.h"
+#include "app/ResourceTexts.h"
+#include "import/Import.h"
+
+namespace {
+Ref<class App> g_app;
+}
+
+namespace Startup {
+void InitFileTypes() { FileTypes1::Initialize(); }
+
+void NewAppInstance() {
+  g_app = New<class App>();
+  g_app->MenuBar(MenuBar1());
+}
+
+void ApplicationAddMenuHandlers() {
+  Ref<class App> app = App();
+  std::weak_ptr<class App> weak = app.shared();
+  for (const App::Binding& b : App::kMenuHandlers) {
+    app->AddMenuHandler(b.ItemName, [weak, method = b.Method] {
+      auto strong = weak.lock();
+      return strong ? ((*strong).*method)() : false;
+    });
+  }
+}
+
+void InstallImportProgress() {
+  ImportProgress::Hooks hooks;
+  hooks.open = [](const String& title) {
+    Ref<class DLWin> w = DLWin();
+    w->Title(title);
+    w->progress()->Maximum(0);
+  };
+  hooks.doEvents = [] {
+    if (Ref<class App> app = App()) app->DoEvents(-1);
+  };
+  hooks.close = [] { DLWin()->Close(); };
+  ImportProgress::SetHooks(std::move(hooks));
+}
+
+void EarlyStartup() {
+  InitFileTypes();
+  NewAppInstance();
+  ApplicationAddMenuHandlers();
+  InstallImportProgress();
+}
+
+void Finalize() {
+  g_app = nil;
+  ResourceTexts::Forget();
+  FileTypes1::Release();
+  ReleaseMenuBar1();
+  Globe::ResetState();
+}
+}  // namespace Startup

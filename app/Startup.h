@@ -1,0 +1,18 @@
+#pragma once
+// The steps from the process entry to the event loop and back out.
+#include "platform/Types.h"
+
+namespace Startup {
+// Registers the file types "Temp" and "Text".
+void InitFileTypes();
+// Creates the application object with its menu bar; App() returns it from then on.
+void NewAppInstance();
+// Binds the 25 menu item names to the App handlers.
+void ApplicationAddMenuHandlers();
+// Lets the importers show their progress in DLWin.
+void InstallImportProgress();
+// All of the above, in order.
+void EarlyStartup();
+// Releases the module state once the event loop has returned.
+void Finalize();
+}  // namespace Startup

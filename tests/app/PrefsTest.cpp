@@ -1,0 +1,102 @@
+#include "tests/app/ShellFixture.h"
+
+#include "app/PrefsFile.h"
+#include "model/Window1.h"
+
+using namespace shelltest;
+using testsupport::Fixture;
+using testsupport::ReadFile;
+
+TEST_F(ShellTest, SavingCreatesTheMainWindowWhenThereIsNone) {
+  fs::create_directories(DataFolder());
+  ASSERT_TRUE(OpenWindows().Empty());
+  Globe::SavePrefs();
+  ASSERT_EQ(OpenWindows().Count(), 1);
+  EXPECT_TRUE(As<class Window1>(OpenWindows()[0]));
+  EXPECT_EQ(ReadFile(PrefsPath()), ReadFile(Fixture("app/prefs-first-run.bin")));
+}
+
+TEST_F(ShellTest, SavedTabsAndRectangleComeBackOnReading) {
+  fs::create_directories(DataFolder());
+  Ref<TabPanel> tab = Window1()->Tab();
+  tab->Append("Boost");
+  tab->Append("Fuel Map");
+  Globe::WinTop = 120, Globe::WinLeft = -40, Globe::WinHeight = 600, Globe::WinWidth = 1100;
+  Globe::Agreed = true;
+  Globe::SavePrefs();
+  EXPECT_EQ(ReadFile(PrefsPath()), ReadFile(Fixture("app/prefs-v2-two-tabs.bin")));
+
+  CloseAllWindows();
+  Globe::ResetState();
+  Globe::ReadPrefs();
+  EXPECT_EQ(Globe::WinTop, 120);
+  EXPECT_EQ(Globe::WinLeft, -40);
+  EXPECT_EQ(Globe::WinHeight, 600);
+  EXPECT_EQ(Globe::WinWidth, 1100);
+  EXPECT_TRUE(Globe::Agreed);
+  EXPECT_TRUE(ShownWindows().empty());
+}
+
+TEST_F(ShellTest, TabsThatTheFileCannotHoldAreLeftOut) {
+  fs::create_directories(DataFolder());
+  Ref<TabPanel> tab = Window1()->Tab();
+  tab->Append(String(300, 'L'));
+  for (int i = 0; i < 260; ++i) tab->Append("T" + std::to_string(i));
+  Globe::SavePrefs();
+  const PrefsFile::Reading r = PrefsFile::Decode(ReadFile(PrefsPath()));
+  ASSERT_TRUE(r.Complete);
+  ASSERT_EQ(r.Values.TabNames.size(), 255u);
+  EXPECT_EQ(r.Values.TabNames[0], "T0");
+  EXPECT_EQ(r.Values.TabNames[254], "T254");
+}
+
+TEST_F(ShellTest, AFailedWriteShowsTheMessageAndKeepsWhatIsThere) {
+  fs::create_directories(PrefsPath() + "/kept");
+  Globe::SavePrefs();
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{"An Error Occurred While Writing The Preference File."});
+  EXPECT_TRUE(fs::is_directory(PrefsPath() + "/kept"));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(DataFolder())) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left, std::vector<std::string>{"Telvane Prefs"});
+}
+
+TEST(PrefsTemplates, ATabNameIsOneFileNameInTheTemplatesFolder) {
+  auto templates = New<FolderItem>(testsupport::FreshDir("templates"));
+  struct Case {
+    String name;
+    const char* file;  // nullptr: not opened
+  } cases[] = {
+      {"Boost", "Boost.tvt"},
+      {"Fuel Map", "Fuel Map.tvt"},
+      {"", ".tvt"},
+      {"..", "...tvt"},
+      {"../../x", nullptr},
+      {"/etc/passwd", nullptr},
+      {String("a\0b", 3), nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Ref<FolderItem> f = PrefsFile::TemplateFile(templates, c.name);
+    if (!c.file) {
+      EXPECT_FALSE(f);
+      continue;
+    }
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->NativePath(), templates->NativePath() + "/" + c.file);
+  }
+  EXPECT_FALSE(PrefsFile::TemplateFile(nil, "Boost"));
+}
+
+TEST_F(ShellTest, ClosingTheMainWindowWritesThePreferencesOnceAndQuits) {
+  Responder::PressInNextModal("YESBTN");
+  App()->Event_Open();
+  Ref<class Window1> main = Window1();
+  main->Tab()->Append("Boost");
+  EXPECT_TRUE(main->RequestClose());
+  const PrefsFile::Reading r = PrefsFile::Decode(ReadFile(PrefsPath()));
+  EXPECT_TRUE(r.Values.Agreed);
+  EXPECT_EQ(r.Values.TabNames, Array<String>{"Boost"});
+  EXPECT_TRUE(Globe::PrefsSaved);
+  EXPECT_TRUE(App()->Quitting());
+  EXPECT_EQ(App()->ExitCode(), 0);
+}

@@ -1,0 +1,86 @@
+#pragma once
+// A graph panel against a fake main window, and logs built in memory.
+#include <gtest/gtest.h>
+
+#include "app/Globe.h"
+#include "graph/Graph.h"
+#include "graph/GraphHost.h"
+#include "model/File.h"
+
+#include <utility>
+#include <vector>
+
+struct FakeHost : GraphHost {
+  const Graph* SelectedGraph() const override { return selected; }
+  Int32 MaxBottomMs() const override { return maxBottom; }
+  void ResetZoom() override {
+    ++resetZooms;
+    for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) Globe::Files(k)->Apply();
+  }
+  const Graph* selected = nullptr;
+  Int32 maxBottom = 0;
+  int resetZooms = 0;
+};
+
+class GraphTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Globe::ResetState();
+    SetGraphHost(&host);
+    savedMaker = Graph::ChartMaker;
+  }
+  void TearDown() override {
+    Graph::ChartMaker = savedMaker;
+    SetGraphHost(nullptr);
+    Globe::ResetState();
+  }
+
+  static Ref<Graph> Panel(Int32 index, Int32 w = 800, Int32 h = 200) {
+    auto g = New<Graph>();
+    g->Index(index);
+    g->SetBounds(0, 0, w, h);
+    return g;
+  }
+
+  static Ref<Item> Copy(const String& name, bool active, Color col = RGB(255, 255, 0), Double mn = 0,
+                        Double mx = 0) {
+    auto i = New<Item>();
+    i->Name = name;
+    i->Active = active;
+    i->Col = col;
+    i->Min = mn;
+    i->Max = mx;
+    return i;
+  }
+
+  // A log with a sample every `stepMs` ms; its channels are given by name and
+  // samples (all of the same length), cut to the span and loaded.
+  static Ref<File> Load(const std::vector<std::pair<String, std::vector<Double>>>& channels,
+                        Double stepMs = 10) {
+    auto f = New<File>();
+    auto t = New<Item>();
+    t->Name = "Time";
+    const size_t n = channels.empty() ? 0 : channels[0].second.size();
+    for (size_t i = 0; i < n; ++i) t->Vals.Append(static_cast<Double>(i) * stepMs);
+    f->Items.Append(t);
+    for (const auto& [name, vals] : channels) {
+      auto it = New<Item>();
+      it->Name = name;
+      for (Double v : vals) it->Vals.Append(v);
+      f->Items.Append(it);
+    }
+    f->MaxBottom = n ? static_cast<Double>(n - 1) * stepMs : 0;
+    f->Apply();
+    Globe::Files.Append(f);
+    return f;
+  }
+
+  static std::vector<Double> Ramp(size_t n, Double from, Double to) {
+    std::vector<Double> v(n);
+    for (size_t i = 0; i < n; ++i) v[i] = from + (to - from) * static_cast<Double>(i) / static_cast<Double>(n - 1);
+    return v;
+  }
+
+  FakeHost host;
+  std::function<Ref<XYChart>(Int32, Int32)> savedMaker;
+};

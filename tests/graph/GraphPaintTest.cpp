@@ -1,0 +1,252 @@
+#include "tests/graph/GraphFixture.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr UInt32 kWhite = 0xFFFFFF, kBlack = 0x000000, kRed = 0xFF0000;
+
+UInt32 At(Picture& p, Int32 x, Int32 y) { return p.GetGraphics().Pixel(x, y).rgb(); }
+// What the panel shows (its own context) and its cached picture.
+UInt32 Surface(Graph& g, Int32 x, Int32 y) { return g.GetGraphics().Pixel(x, y).rgb(); }
+UInt32 Pic(Graph& g, Int32 x, Int32 y) { return At(*g.FinalPic, x, y); }
+
+// Saves a picture for a person to look at when TELVANE_PNG_DIR is set.
+void Keep(Picture& p, const char* name) {
+  if (const char* dir = std::getenv("TELVANE_PNG_DIR")) p.Save(String(dir) + "/" + name + ".png");
+}
+
+class GraphPaint : public GraphTest {
+protected:
+  Ref<Graph> DrawnPanel(Int32 w = 800, Int32 h = 200) {
+    Load({{"RPM", Ramp(6001, 800, 6000)}, {"TPS", Ramp(6001, 50, 50)}});
+    auto g = Panel(1, w, h);
+    g->Items.Append(Copy("Time", false));
+    g->Items.Append(Copy("RPM", true, RGB(255, 255, 0)));
+    g->Items.Append(Copy("TPS", true, RGB(0, 200, 255), 0, 100));
+    g->UpdateTime = [this](Graph&, Double t) { events.push_back(t); };
+    g->DrawMe(false);
+    return g;
+  }
+  std::vector<Double> events;
+};
+
+TEST_F(GraphPaint, NeverDrawnPanelShowsAndRaisesNothing) {
+  auto g = Panel(1);
+  g->UpdateTime = [this](Graph&, Double t) { events.push_back(t); };
+  g->CurTime = 7;
+  g->DoDraw();
+  EXPECT_TRUE(events.empty());
+  g->DrawTime(300);
+  EXPECT_EQ(g->CurTime, 0);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(GraphPaint, NoLogLoadedResetsTheCursor) {
+  auto g = Panel(1);
+  g->UpdateTime = [this](Graph&, Double t) { events.push_back(t); };
+  g->DrawMe(false);
+  ASSERT_TRUE(g->ThePlot);
+  g->DrawTime(400);
+  EXPECT_EQ(g->CurTime, 0);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(GraphPaint, DrawTimeSequence) {
+  Globe::Start = 10000;
+  auto g = DrawnPanel();
+  const Int32 probeRow = 40;
+  struct Step {
+    Double t;
+    bool raised;
+    Double stored;
+    const char* label;
+  };
+  const Step steps[] = {
+      {2500, true, 2500, "12.5"},  {2500, false, 2500, "12.5"}, {-0.5, true, -0.5, "10.0"},
+      {-20, true, 0, "10.0"},      {-20, true, 0, "10.0"},      {5, true, 5, "10.0"},
+      {0, true, 0, "10.0"},        {0, false, 0, "10.0"},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.t);
+    events.clear();
+    g->DrawTime(s.t);
+    EXPECT_EQ(g->CurTime, s.stored);
+    EXPECT_EQ(g->CursorLabel(), s.label);
+    if (s.raised) {
+      ASSERT_EQ(events.size(), 1u);
+      EXPECT_EQ(events[0], s.t);  // the time as passed, not as stored
+      EXPECT_EQ(Surface(*g, g->ThePlot->getXCoor(g->CurTime), probeRow), kWhite);
+    } else {
+      EXPECT_TRUE(events.empty());
+    }
+  }
+  EXPECT_EQ(g->ThePlot->getXCoor(2500), 100);
+}
+
+TEST_F(GraphPaint, DoDrawShowsTheCursorOnlyAboveZero) {
+  auto g = DrawnPanel();
+  g->DrawTime(-0.5);
+  EXPECT_EQ(Surface(*g, 0, 40), kWhite);
+  events.clear();
+  g->DoDraw();  // the cursor drawn at -0.5 is gone, nothing raised
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(Surface(*g, 0, 40), kBlack);
+
+  g->DrawTime(5000);
+  events.clear();
+  g->DoDraw();
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0], 5000);
+  const Int32 x = g->ThePlot->getXCoor(5000);
+  EXPECT_EQ(x, 200);
+  for (Int32 y = 0; y <= 181; ++y) ASSERT_EQ(Surface(*g, x, y), kWhite) << y;  // cursor column
+  EXPECT_EQ(Surface(*g, x, 183), kWhite);  // label box, above the text
+  EXPECT_EQ(Surface(*g, x + 1, 40), kBlack);
+  auto shown = NewPicture(g->Width(), g->Height());
+  g->Event_Paint(shown->GetGraphics(), {});
+  Keep(*shown, "graph-cursor");
+}
+
+TEST_F(GraphPaint, SelectionMarkerOnlyOnTheSelectedPanel) {
+  auto g = DrawnPanel();
+  auto other = Panel(2);
+  other->DrawMe(false);
+  host.selected = g.get();
+  g->DoDraw();
+  other->DoDraw();
+  for (Int32 y = 190; y < 200; ++y)
+    for (Int32 x = 0; x < 10; ++x) {
+      ASSERT_EQ(Surface(*g, x, y), kRed) << x << "," << y;
+      ASSERT_NE(Surface(*other, x, y), kRed) << x << "," << y;
+    }
+  EXPECT_NE(Surface(*g, 10, 195), kRed);
+  EXPECT_NE(Surface(*g, 5, 189), kRed);
+
+  // The selection moves: the old panel loses its marker at its next composition.
+  host.selected = other.get();
+  g->DoDraw();
+  EXPECT_NE(Surface(*g, 5, 195), kRed);
+
+  // A cursor near the left edge: its label box covers the marker.
+  host.selected = g.get();
+  g->DrawTime(10);
+  EXPECT_EQ(Surface(*g, 5, 195), kWhite);
+
+  // The marker follows the panel's current height over an older picture.
+  g->DrawTime(0);
+  g->Height(150);
+  g->DoDraw();
+  EXPECT_EQ(Surface(*g, 5, 145), kRed);
+}
+
+TEST_F(GraphPaint, EventPaintComposesOnTheGivenContext) {
+  auto g = DrawnPanel();
+  host.selected = g.get();
+  auto pic = NewPicture(800, 200);
+  g->Visible(false);
+  g->Event_Paint(pic->GetGraphics(), {});
+  EXPECT_EQ(At(*pic, 100, 40), kWhite);  // untouched
+  g->Visible(true);
+  g->DrawTime(2500);
+  g->Event_Paint(pic->GetGraphics(), {});
+  EXPECT_EQ(At(*pic, 100, 40), kWhite);   // cursor
+  EXPECT_EQ(At(*pic, 300, 40), kBlack);   // plot area
+  EXPECT_EQ(At(*pic, 5, 195), kRed);      // marker
+
+  auto never = Panel(1);
+  auto untouched = NewPicture(20, 20);
+  never->Event_Paint(untouched->GetGraphics(), {});
+  EXPECT_EQ(At(*untouched, 5, 5), kWhite);
+}
+
+TEST_F(GraphPaint, LinesAtTheRowsOfTheirRanges) {
+  auto g = DrawnPanel();
+  Keep(*g->FinalPic, "graph-lines");
+  // TPS: 50 on a 0 to 100 axis, chart rows 0 to 180: row 90, across the width.
+  const UInt32 tps = 0x00C8FF;
+  for (Int32 x = 0; x < 800; x += 7) {
+    ASSERT_EQ(Pic(*g, x, 90), tps) << x;
+    ASSERT_NE(Pic(*g, x, 89), tps) << x;
+    ASSERT_NE(Pic(*g, x, 91), tps) << x;
+  }
+  // RPM rises from 800 at 0 s over 60 s on a 0 to 6000 axis: 20 s in, 2533.
+  const UInt32 rpm = 0xFFFF00;
+  EXPECT_EQ(Pic(*g, 0, g->ThePlot->getYCoor(800, g->Items(2)->ax)), rpm);
+  EXPECT_EQ(g->ThePlot->getYCoor(800, g->Items(2)->ax), 180 - 24);
+  EXPECT_EQ(Pic(*g, 799, g->ThePlot->getYCoor(800 + 5200.0 / 3, g->Items(2)->ax)), rpm);
+  EXPECT_EQ(Pic(*g, 400, 10), kBlack);
+}
+
+TEST_F(GraphPaint, TickTable) {
+  struct Case {
+    Int32 maxTime, start, width;
+    Int32 count;
+    Int64 firstMs;  // time of the first tick
+    bool alternate; // short ticks at odd positions
+    const char* firstLabel;  // of the long ticks
+    const char* lastLabel;
+  };
+  const Case cases[] = {
+      {20000, 0, 800, 9, 2000, false, "2.0", "18.0"},
+      {20000, 0, 1600, 9, 2000, false, "2.0", "18.0"},
+      {20000, 0, 2000, 39, 500, true, "1.0", "19.0"},
+      {20000, 30000, 800, 9, 2000, false, "32.0", "48.0"},
+      {1000, 0, 100, 1, 500, true, nullptr, nullptr},
+      {0, 0, 800, 0, 0, false, nullptr, nullptr},
+      {-5000, 0, 800, 0, 0, false, nullptr, nullptr},
+      {2147483647, 0, 20, 0, 0, false, nullptr, nullptr},
+      // Labels past the Int32 range: 64-bit arithmetic.
+      {2147483647, 2147483647, 3000, 64, 32768000, false, "2180251.6", "4244635.6"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.maxTime << " " << c.start << " " << c.width);
+    Globe::MaxTime = c.maxTime;
+    Globe::Start = c.start;
+    auto g = Panel(1, c.width, 100);
+    g->DrawMe(false);
+    const auto ticks = g->TimeTicks(c.width);
+    ASSERT_EQ(ticks.Count(), c.count);
+    for (Int32 k = 0; k < c.count; ++k) {
+      const Int64 ms = c.firstMs * (k + 1);
+      EXPECT_EQ(ticks(k).X, g->ThePlot->getXCoor(static_cast<Double>(ms)));
+      EXPECT_EQ(ticks(k).Long, !(c.alternate && k % 2 == 0));
+      EXPECT_EQ(ticks(k).Label.empty(), !ticks(k).Long);
+    }
+    std::vector<String> labels;
+    for (const auto& t : ticks)
+      if (t.Long) labels.push_back(t.Label);
+    if (!c.firstLabel) {
+      EXPECT_TRUE(labels.empty());
+      continue;
+    }
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front(), c.firstLabel);
+    EXPECT_EQ(labels.back(), c.lastLabel);
+  }
+}
+
+TEST_F(GraphPaint, TicksDrawnIntoThePicture) {
+  Globe::MaxTime = 20000;
+  auto g = Panel(1, 2000, 100);
+  g->DrawMe(false);
+  Keep(*g->FinalPic, "graph-ticks");
+  // Long tick at 1 s, short at 0.5 s; both end on the first row below the chart.
+  const Int32 longX = g->ThePlot->getXCoor(1000), shortX = g->ThePlot->getXCoor(500);
+  for (Int32 y = 70; y <= 81; ++y) EXPECT_EQ(Pic(*g, longX, y), kWhite) << y;
+  for (Int32 y = 75; y <= 81; ++y) EXPECT_EQ(Pic(*g, shortX, y), kWhite) << y;
+  EXPECT_EQ(Pic(*g, shortX, 74), kBlack);
+  // A label below the long tick: some dark pixels around it in the strip.
+  int dark = 0;
+  for (Int32 y = 82; y < 100; ++y)
+    for (Int32 x = longX - 10; x <= longX + 10; ++x) {
+        const Color c = g->FinalPic->GetGraphics().Pixel(x, y);
+        dark += c.Red + c.Green + c.Blue < 3 * 128;
+      }
+  EXPECT_GT(dark, 5);
+  EXPECT_EQ(g->FinalPic->GetGraphics().TextFont(), "Times");
+  EXPECT_EQ(g->FinalPic->GetGraphics().TextSize(), 10);
+}
+
+}  // namespace
