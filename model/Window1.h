@@ -1,35 +1,203 @@
 #pragma once
-// The main window. A stand-in until the full window lands: it has the
-// accessor, the menu bar, the tab panel "Tab" with its "Default" page, an
-// OpenTemp that adds nothing yet, and the lifecycle that keeps the window's
-// rectangle and writes the preferences when it closes.
+// The main window: the toolbar, the status line, the tab panel whose pages
+// stack the graph panels, two scroll bars, two buttons above the item grid;
+// and the document state that Globe does not hold (the selected panel, the
+// panel count, the longest log, the cursor time, the playback reference).
+//
+// Where the methods live:
+//   Window1.cpp          building, controls, lifecycle, title
+//   Window1Graphs.cpp    graph panels and tab pages
+//   Window1Import.cpp    the importers' thin forwards
+//   Window1Render.cpp    the off-screen picture for the probe
+//   Window1GridStubs.cpp    the item grid's handlers and methods (Grid_...,
+//                           ListItems, UpdateStat, GridCode, DisableAll,
+//                           EnableAll, BevelButton1/2_Action) until they land;
+//                           their owner replaces this file with Window1Grid.cpp
+//   Window1CommandStubs.cpp the commands, templates, playback and mouse
+//                           handlers until they land (replaced by their owner)
+//   Window1VersionStubs.cpp the version check until it lands
+#include "graph/Graph.h"
+#include "graph/GraphHost.h"
+#include "platform/Thread.h"
+#include "platform/desktop/Canvas.h"
 #include "platform/desktop/Controls.h"
+#include "platform/desktop/HTTPSocket.h"
+#include "platform/desktop/Timer.h"
 #include "platform/desktop/Window.h"
+#include "platform/grid/DataGrid.h"
 
 class FolderItem;
+class MenuItem;
 
-class Window1 : public Window {
+// A graph panel of the window's control array G. Members 1 to GCount are the
+// panels; member 0 lies off the window and never draws.
+class Window1G : public Graph {
 public:
+  Window1G() = default;
+  explicit Window1G(Int32 index) { Index(index); }
+};
+
+class Window1Timer1 : public Timer {};
+class Window1Timer2 : public Timer {};
+
+// The playback thread, held by the window as one of its controls. A window
+// that closes ends it.
+class Window1Thread1 : public Control, public Thread {
+public:
+  void Detach() override;
+};
+
+class Window1versSocket : public HTTPSocket {};
+
+class Window1 : public Window, public GraphHost {
+public:
+  Window1();
+  ~Window1() override;
+
+  // Document state; every property starts at 0, False or nil but GCount.
+  Boolean DoneProcessing = false;
+  // The selected graph panel; never a panel that has closed.
+  Ref<Graph> GSel;
+  Int32 MinBottom = 0;
+  // Length in ms of the longest loaded log, as of the last Redraw.
+  Int32 MaxBottom = 0;
+  // Cursor time in ms from Globe::Start.
+  Int32 CurTime = 0;
+  Int32 GCount = 1;
+  Boolean PProc = false;
+  // Wall-clock ms minus the cursor time when playback was last based.
+  Double SPlay = 0;
+  Boolean SPUpdate = false;
+  Boolean NoRefresh = false;
   // True from the end of the opening until the close request.
   Boolean isOpen = false;
 
+  // Control accessors: each looks its control up by name on every call.
   Ref<TabPanel> Tab() const { return ControlNamed<TabPanel>("Tab"); }
+  // The member of the control array G with that index; nil when none.
+  Ref<Graph> G(Int32 index) const;
+  Ref<DataGrid> Grid() const { return ControlNamed<DataGrid>("Grid"); }
+  // The toolbar's place (a plain canvas until the toolbar control lands).
+  Ref<Canvas> KT() const { return ControlNamed<Canvas>("KT"); }
+  Ref<ScrollBar> Scroll() const { return ControlNamed<ScrollBar>("Scroll"); }
+  Ref<ScrollBar> Scroll1() const { return ControlNamed<ScrollBar>("Scroll1"); }
+  Ref<Label> Stat() const { return ControlNamed<Label>("Stat"); }
+  Ref<Timer> Timer1() const { return ControlNamed<Timer>("Timer1"); }
+  Ref<BevelButton> BevelButton1() const { return ControlNamed<BevelButton>("BevelButton1"); }
+  Ref<BevelButton> BevelButton2() const { return ControlNamed<BevelButton>("BevelButton2"); }
+  Ref<Timer> Timer2() const { return ControlNamed<Timer>("Timer2"); }
+  Ref<Window1Thread1> Thread1() const { return ControlNamed<Window1Thread1>("Thread1"); }
+  Ref<HTTPSocket> versSocket() const { return ControlNamed<HTTPSocket>("versSocket"); }
 
-  // Reopens a template file as a new tab; a missing file adds nothing.
+  // The entry of the window's menu bar with that name (the menu-item
+  // accessors), or nil.
+  Ref<MenuItem> MenuEntry(const String& name) const;
+
+  // Control event handlers.
+  void Tab_Change(TabPanel& tab);
+  void G_GotFocus(Graph& g);
+  void G_Open(Graph& g);
+  Boolean G_MouseDown(Graph& g, Int32 x, Int32 y);
+  void G_LostFocus(Graph& g);
+  void G_MouseDrag(Graph& g, Int32 x, Int32 y);
+  void G_UpdateTime(Graph& g, Double time);
+  void G_MouseUp(Graph& g, Int32 x, Int32 y);
+  Boolean G_KeyDown(Graph& g, const String& key);
+  void Grid_Open(DataGrid& grid);
+  void Grid_CellAction(DataGrid& grid, const Ref<DataGridCell>& cell, Int32 cellX, Int32 cellY, Int32 popUpX,
+                       Int32 popUpY);
+  void Grid_CellDblClick(DataGrid& grid, Int32 cellX, Int32 cellY, Int32 x, Int32 y);
+  void Grid_SelectionChanged(DataGrid& grid);
+  Boolean Grid_KeyDown(DataGrid& grid, Int32 charCode, Int32 keyCode, Int32 modifiers);
+  void Scroll_ValueChanged(ScrollBar& bar);
+  void Scroll1_ValueChanged(ScrollBar& bar);
+  void Timer1_Action(Timer& timer);
+  void BevelButton1_Action(BevelButton& button);
+  void BevelButton2_Action(BevelButton& button);
+  void Timer2_Action(Timer& timer);
+  void Thread1_Run(Thread& thread);
+  void versSocket_ReceiveProgress(HTTPSocket& socket, Int32 bytesReceived, Int32 totalBytes,
+                                  const String& newData);
+  void versSocket_PageReceived(HTTPSocket& socket, const String& url, Int32 httpStatus,
+                               const InternetHeaders& headers, const String& content);
+  void versSocket_DownloadComplete(HTTPSocket& socket, const String& url, Int32 httpStatus,
+                                   const InternetHeaders& headers, const Ref<FolderItem>& file);
+
+  // Item grid and status line.
+  void ListItems();
+  void UpdateStat(const String& name);
+  void GridCode(Int32 key);
+  void DisableAll();
+  void EnableAll();
+
+  // Graph panels and tab pages.
+  void Redraw();
+  void ClearAll();
+  void GraphAddItems();
+  void ResizeGraphs();
+  void AddGraph();
+  void DeleteGraph(Int32 index, const Ref<Graph>& g);
+  void SetCol(const String& name, Color colour);
+
+  // The title: "Telvane", and ": " with the name of log index when one is loaded.
+  void SetFile(Int32 index);
+
+  // Cursor, zoom and commands.
+  void SetTime(Double t);
+  void ResetZoom() override;
+  void PCommand(const String& command, Int32 demo);
+
+  // Templates.
+  void SaveTemp(const Ref<FolderItem>& file);
   void OpenTemp(const Ref<FolderItem>& file);
+  void ClearTemp();
+  void NewTemp();
+
+  // Importers (nil file: the demo log) and their helpers.
+  void ImportKorvelUser(const String& text, const Ref<FolderItem>& file);
+  void ImportKorvelDealer(const String& text, const Ref<FolderItem>& file);
+  void ImportKorvelLogger(const String& text, const Ref<FolderItem>& file);
+  void ImportKorvelLoggerOld(const String& text, const Ref<FolderItem>& file);
+  Ref<Item> AddItem(const String& name, Boolean shown);
+  Double Signed(Double x);
+  Double Signed8(Double x);
+
+  void CheckVersion(Boolean direct);
+
+  // What the graph panels ask of the window (with ResetZoom).
+  const Graph* SelectedGraph() const override { return GSel.get(); }
+  Int32 MaxBottomMs() const override { return MaxBottom; }
 
 protected:
   void Layout() override;
   void CreateControls() override;
+  void _CreateControls0();
+
+  void Event_Resizing() override;
+  void Event_Resized() override;
+  Boolean Event_CancelClose(Boolean appQuitting) override;
   void Event_Open() override;
   void Event_Moved() override;
-  void Event_Resized() override;
-  void Event_Resizing() override;
-  Boolean Event_CancelClose(Boolean appQuitting) override;
 
 private:
-  void keepRectangle();
+  // A new graph panel with the designed settings of G(1), its events bound,
+  // entered as member `index` of G.
+  Ref<Window1G> NewPanel(Int32 index);
+  // The panel the copying operations work from: GSel, or G(1) while no
+  // graph panel is selected.
+  Ref<Graph> SourcePanel() const;
+  // GSel is one of the panels 1 to GCount.
+  Boolean IsPanel(const Graph* g) const;
+  void KeepRectangle();
 };
 
 // The open main window, or a new one, built and opened before it is returned.
-Ref<Window1> Window1();
+Ref<class Window1> Window1();
+
+// Builds a main window that is never shown, of the given content size, offers
+// it the logs in Globe::Files as opening a log does (GraphAddItems, ListItems,
+// Redraw, SetFile), and returns a picture of its content area: nil with
+// *error set when it cannot. The window is closed before it returns.
+Ref<Picture> RenderMainWindow(Int32 width, Int32 height, String* error);
+// The same, written as a PNG file.
+Boolean RenderMainWindowPNG(const String& pngPath, Int32 width, Int32 height, String* error);

@@ -50,9 +50,7 @@ std::string FreshDir(const std::string& name) {
 }
 
 std::string Fixture(const std::string& name) {
-  const char* dir = std::getenv("TELVANE_FIXTURES");
-  std::string base = dir ? dir : TELVANE_SOURCE_DIR "/tests/fixtures";
-  return base + "/" + name;
+  return std::string(TELVANE_SOURCE_DIR "/tests/fixtures/") + name;
 }
 
 std::string ReadFile(const std::string& path) {

@@ -1,0 +1,226 @@
+// Window1: the graph panels on the pages of the tab panel, the selection, the
+// cursor and the re-cut of the visible span.
+#include "app/Globe.h"
+#include "model/File.h"
+#include "model/Window1.h"
+#include "platform/Numbers.h"
+
+#include <algorithm>
+
+namespace {
+Ref<Graph> Self(Graph& g) { return As<Graph>(Ref<Control>(g.shared_from_this())); }
+}  // namespace
+
+Ref<Graph> Window1::G(Int32 index) const {
+  // The layer's index -1 means "any member"; here it names none.
+  if (index < 0) return nil;
+  return ControlNamed<Graph>("G", index);
+}
+
+Boolean Window1::IsPanel(const Graph* g) const {
+  if (!g || g->Index() < 1 || g->Index() > GCount) return false;
+  return G(g->Index()).get() == g;
+}
+
+Ref<Graph> Window1::SourcePanel() const { return IsPanel(GSel.get()) ? GSel : G(1); }
+
+void Window1::Tab_Change(TabPanel&) {
+  if (NoRefresh) return;
+  const Int32 page = Tab()->Value();
+  Boolean first = true;
+  for (Int32 i = 1; i <= GCount; ++i) {
+    Ref<Graph> g = G(i);
+    if (g->PanelIndex() == page) {
+      g->Visible(true);
+      if (first) {
+        first = false;
+        g->SetFocus();
+      }
+    }
+    YieldToNextThread();
+  }
+  Redraw();
+}
+
+void Window1::G_GotFocus(Graph& g) {
+  if (GSel.get() == &g) return;
+  Ref<Graph> old = GSel;
+  GSel = Self(g);
+  if (old) old->DoDraw();
+  ListItems();
+  SetTime(g.CurTime);
+  g.DoDraw();
+}
+
+void Window1::G_Open(Graph& g) { g.DrawMe(true); }
+
+void Window1::G_LostFocus(Graph&) {}
+
+void Window1::Redraw() {
+  MaxBottom = 0;
+  for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
+    const Ref<File> f = Globe::Files(k);
+    if (static_cast<Double>(MaxBottom) < f->MaxBottom) MaxBottom = ToInt32(f->MaxBottom);
+    YieldToNextThread();
+  }
+  Scroll()->Maximum(MaxBottom);
+  // Negative while the span is longer than every log; the bar then rests at 0.
+  Scroll1()->Maximum(ToInt32(static_cast<Double>(MaxBottom) - static_cast<Double>(Globe::MaxTime)));
+
+  const Int32 page = Tab()->Value();
+  for (Int32 i = 1; i <= GCount; ++i) {
+    Ref<Graph> g = G(i);
+    if (g->PanelIndex() == page) g->DrawMe(false);
+    YieldToNextThread();
+  }
+  for (Int32 i = 1; i <= GCount; ++i) {
+    Ref<Graph> g = G(i);
+    if (g->PanelIndex() == page) g->DoDraw();
+    YieldToNextThread();
+  }
+}
+
+void Window1::ClearAll() {
+  for (Int32 i = 1; i <= GCount; ++i) {
+    G(i)->ClearItems();
+    YieldToNextThread();
+  }
+}
+
+void Window1::GraphAddItems() {
+  const Int32 page = Tab()->Value();
+  for (Int32 i = 1; i <= GCount; ++i) {
+    Ref<Graph> g = G(i);
+    if (g->PanelIndex() == 0 || g->PanelIndex() == page) {
+      for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
+        const Ref<File> f = Globe::Files(k);
+        for (Int32 j = 1; j <= f->Items.Ubound(); ++j) {
+          g->AddItem(f->Items(j));
+          YieldToNextThread();
+        }
+        YieldToNextThread();
+      }
+    }
+    YieldToNextThread();
+  }
+}
+
+void Window1::ResizeGraphs() {
+  // 76 pixels above the first panel, 36 below the last for the scroll bars.
+  const Double room = static_cast<Double>(Height()) - 76 - 36;
+  const Ref<TabPanel> tab = Tab();
+  const Ref<ScrollBar> scroll = Scroll();
+  for (Int32 p = 0; p <= tab->PanelCount() - 1; ++p) {
+    Int32 n = 0;
+    for (Int32 i = 1; i <= GCount; ++i) {
+      if (G(i)->PanelIndex() == p) ++n;
+      YieldToNextThread();
+    }
+    if (n == 0) continue;
+    // A window too low for its panels still gives each one a row.
+    const Int32 h = std::max<Int32>(1, ToInt32(room / n));
+    Int32 k = 0;
+    for (Int32 i = 1; i <= GCount; ++i) {
+      Ref<Graph> g = G(i);
+      g->Parent(tab);
+      if (g->PanelIndex() == p) {
+        ++k;
+        const Int32 top = ToInt32(76 + static_cast<Double>(k - 1) * h);
+        g->SetBounds(scroll->Left(), top, scroll->Width() - 2, h);
+        g->LockLeft(true);
+        g->LockRight(true);
+      }
+      YieldToNextThread();
+    }
+  }
+  Redraw();
+}
+
+void Window1::AddGraph() {
+  const Ref<Graph> source = SourcePanel();
+  const Ref<TabPanel> tab = Tab();
+  Ref<Window1G> g = NewPanel(GCount + 1);
+  g->Parent(tab);
+  g->PanelIndex(tab->Value());
+  GCount += 1;
+  g->CurTime = source->CurTime;
+  for (Int32 i = 1; i <= source->Items.Ubound(); ++i) {
+    g->SetItem(source->Items(i));
+    YieldToNextThread();
+  }
+  g->Parent(tab);
+  ResizeGraphs();
+}
+
+void Window1::DeleteGraph(Int32 index, const Ref<Graph>& g) {
+  const Int32 page = Tab()->Value();
+  Int32 n = 0;
+  for (Int32 i = 1; i <= GCount; ++i) {
+    if (G(i)->PanelIndex() == page) ++n;
+    YieldToNextThread();
+  }
+  if (n <= 1) return;
+
+  Ref<Graph> victim = index > 0 ? G(index) : g;
+  // Only a graph panel of the shown page goes: never member 0, never the
+  // only panel of another page.
+  if (victim && (!IsPanel(victim.get()) || victim->PanelIndex() != page)) victim = nil;
+  if (victim) {
+    if (GSel == victim) {
+      // Moved off the panel before it closes, so GSel never names a closed one.
+      for (Int32 i = 1; i <= GCount; ++i)
+        if (G(i) != victim && G(i)->PanelIndex() == page) GSel = G(i);
+    }
+    victim->Close();
+    GCount -= 1;
+  }
+  for (Int32 i = 1; i <= GCount; ++i) {
+    Ref<Graph> p = G(i);
+    if (p->PanelIndex() == page) GSel = p;
+    YieldToNextThread();
+  }
+  ListItems();
+  ResizeGraphs();
+}
+
+void Window1::SetCol(const String& name, Color colour) {
+  const Int32 page = Tab()->Value();
+  for (Int32 i = 1; i <= GCount; ++i) {
+    Ref<Graph> g = G(i);
+    if (g->PanelIndex() == page) {
+      for (Int32 j = 2; j <= g->Items.Ubound(); ++j) {
+        if (g->Items(j)->Name == name) g->Items(j)->Col = colour;
+        YieldToNextThread();
+      }
+    }
+    YieldToNextThread();
+  }
+}
+
+void Window1::SetTime(Double t) {
+  CurTime = ToInt32(t);
+  for (Int32 i = 1; i <= GCount; ++i) G(i)->DrawTime(t);
+}
+
+void Window1::ResetZoom() {
+  for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
+    Globe::Files(k)->Apply();
+    YieldToNextThread();
+  }
+}
+
+void Window1::Scroll_ValueChanged(ScrollBar& bar) {
+  if (Globe::CurFile < 1 || Globe::CurFile > Globe::Files.Ubound()) return;
+  const Ref<File> f = Globe::Files(Globe::CurFile);
+  f->Offset = bar.Value();
+  f->Apply();
+  Redraw();
+}
+
+void Window1::Scroll1_ValueChanged(ScrollBar& bar) {
+  if (Globe::Files.Ubound() < 1) return;
+  // The span never starts before the logs, also while the bar's range is negative.
+  Globe::Start = std::max<Int32>(0, bar.Value());
+  ResetZoom();
+  Redraw();
+}
