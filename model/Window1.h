@@ -9,10 +9,7 @@
 //   Window1Graphs.cpp    graph panels and tab pages
 //   Window1Import.cpp    the importers' thin forwards
 //   Window1Render.cpp    the off-screen picture for the probe
-//   Window1GridStubs.cpp    the item grid's handlers and methods (Grid_...,
-//                           ListItems, UpdateStat, GridCode, DisableAll,
-//                           EnableAll, BevelButton1/2_Action) until they land;
-//                           their owner replaces this file with Window1Grid.cpp
+//   Window1Grid.cpp      the item grid, its keys and the status line
 //   Window1CommandStubs.cpp the commands, templates, playback and mouse
 //                           handlers until they land (replaced by their owner)
 //   Window1VersionStubs.cpp the version check until it lands

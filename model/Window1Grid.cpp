@@ -1,0 +1,166 @@
+// Window1: the item grid beside the graphs (the selected panel's items with
+// their shown flag, colour and name), its keys, and the status line.
+#include "app/Globe.h"
+#include "model/File.h"
+#include "model/ItemSet.h"
+#include "model/Window1.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+#include "platform/desktop/System.h"
+
+namespace {
+
+// Holds the grid's drawing lock until the batch of changes ends, however it ends.
+struct DrawingLock {
+  explicit DrawingLock(DataGrid& g) : grid(g) { grid.LockDrawing(true); }
+  ~DrawingLock() { grid.LockDrawing(false); }
+  DataGrid& grid;
+};
+
+}  // namespace
+
+void Window1::Grid_Open(DataGrid& grid) {
+  const Double rest = static_cast<Double>(grid.Width()) - 35;
+  grid.Column(1)->Header()->Text("On");
+  grid.Column(1)->Width(20);
+  grid.Column(2)->Header()->Text("C");
+  grid.Column(2)->Width(15);
+  grid.Column(3)->Header()->Text("Name");
+  grid.Column(3)->Width(ToInt32(rest * 0.65));
+  grid.Column(4)->Header()->Text("Value");
+  grid.Column(4)->Width(ToInt32(rest * 0.35));
+  grid.Column(1)->CellFactoryID(DataGrid::CheckBoxCells);
+}
+
+void Window1::ListItems() {
+  const Ref<DataGrid> grid = Grid();
+  DrawingLock lock(*grid);
+  const Int32 scroll = grid->VScrollValue();
+  grid->Rows(0);
+  if (!GSel || GSel->Index() == 0) GSel = G(1);
+  if (GSel) {
+    for (Int32 i = 2; i <= GSel->Items.Ubound(); ++i) {
+      const Ref<Item> item = GSel->Items(i);
+      grid->AppendRow("");
+      const Int32 row = grid->Rows();
+      grid->WritableCell(1, row)->Checked(item->Active);
+      const Ref<DataGridCell> swatch = grid->WritableCell(2, row);
+      swatch->Style(New<DataGridStyle>(swatch->Style()));
+      swatch->Style()->BackColor(item->Col);
+      swatch->Style()->Mutate();
+      grid->WritableCell(3, row)->Text(item->Name);
+      YieldToNextThread();
+    }
+  }
+  grid->VScrollValue(scroll);
+}
+
+void Window1::Grid_CellAction(DataGrid& grid, const Ref<DataGridCell>&, Int32 cellX, Int32 cellY, Int32, Int32) {
+  if (cellX != 1 || !GSel) return;
+  const String name = grid.CellText(3, cellY);
+  const Boolean shown = grid.Cell(1, cellY)->Checked();
+  for (Int32 i = 2; i <= GSel->Items.Ubound(); ++i) {
+    if (GSel->Items(i)->Name == name) GSel->Items(i)->Active = shown;
+    YieldToNextThread();
+  }
+  GSel->DrawMe(true);
+}
+
+void Window1::Grid_CellDblClick(DataGrid& grid, Int32, Int32 cellY, Int32, Int32) {
+  // The header row, the space below the rows, or no panel: no item to edit.
+  if (cellY < 1 || cellY > grid.Rows() || !GSel || cellY + 1 > GSel->Items.Ubound()) return;
+  ItemSet()->ShowMe(GSel->Items(cellY + 1));
+}
+
+void Window1::Grid_SelectionChanged(DataGrid& grid) {
+  const Int32 r = grid.Selection()->FirstSelectedRow();
+  if (r < 1 || !GSel || r + 1 > GSel->Items.Ubound()) {
+    UpdateStat("");
+  } else {
+    UpdateStat(GSel->Items(r + 1)->Name);
+  }
+}
+
+void Window1::UpdateStat(const String& name) {
+  const Ref<Label> stat = Stat();
+  if (name.empty() || !GSel) {
+    stat->Text("");
+    return;
+  }
+  if (Globe::CurFile < 1 || Globe::Files.Ubound() < Globe::CurFile) return;
+  const Ref<File> log = Globe::Files(Globe::CurFile);
+  for (Int32 i = 2; i <= log->Items.Ubound(); ++i) {
+    const Ref<Item> item = log->Items(i);
+    if (item->Name == name) {
+      stat->Text(name + "     Min: " + Format(item->FMin, "-#.0#") + "     Max: " + Format(item->FMax, "-#.0#") +
+                 "     Avg: " + Format(item->FAvg, "-#.0#"));
+      return;
+    }
+    stat->Text(name);
+    YieldToNextThread();
+  }
+}
+
+Boolean Window1::Grid_KeyDown(DataGrid&, Int32 charCode, Int32, Int32) {
+  GridCode(charCode);
+  return false;
+}
+
+void Window1::GridCode(Int32 key) {
+  const Ref<DataGrid> grid = Grid();
+  const Ref<DataGridSelection> sel = grid->Selection();
+  const Int32 x = sel->FirstSelectedRow();
+  DrawingLock lock(*grid);
+  const Boolean control = Keyboard::ControlKey();
+  const Int32 items = GSel ? GSel->Items.Ubound() : 0;
+  if (control && key == 30 && x >= 2 && x <= grid->Rows() && x + 1 <= items) {
+    // Up: the item changes places with the one before it.
+    const Ref<DataGridRow> row = grid->Row(x);
+    const Ref<Item> item = GSel->Items(x + 1);
+    GSel->Items.Remove(x + 1);
+    GSel->Items.Insert(x, item);
+    grid->RemoveRow(x);
+    grid->InsertRow(x - 1, row);
+    sel->Set(3, x);
+    sel->Set(3, x - 1);
+  } else if (control && key == 31 && x >= 1 && x < grid->Rows() && x + 2 <= items) {
+    // Down: the item changes places with the one after it.
+    const Ref<DataGridRow> row = grid->Row(x);
+    const Ref<Item> item = GSel->Items(x + 1);
+    GSel->Items.Remove(x + 1);
+    GSel->Items.Insert(x + 2, item);
+    grid->RemoveRow(x);
+    grid->InsertRow(x + 1, row);
+    sel->Set(3, x);
+    sel->Set(3, x + 1);
+  } else if (!control && key == 8 && x >= 1 && x <= grid->Rows() && x + 1 <= items) {
+    // Backspace: the selected panel drops its copy of the item.
+    GSel->Items.Remove(x + 1);
+    grid->RemoveRow(x);
+    Redraw();
+  }
+}
+
+void Window1::DisableAll() {
+  if (!GSel) return;
+  for (Int32 i = 1; i <= GSel->Items.Ubound(); ++i) {
+    GSel->Items(i)->Active = false;
+    YieldToNextThread();
+  }
+  ListItems();
+  Redraw();
+}
+
+void Window1::EnableAll() {
+  if (!GSel) return;
+  for (Int32 i = 1; i <= GSel->Items.Ubound(); ++i) {
+    GSel->Items(i)->Active = true;
+    YieldToNextThread();
+  }
+  ListItems();
+  Redraw();
+}
+
+void Window1::BevelButton1_Action(BevelButton&) { DisableAll(); }
+
+void Window1::BevelButton2_Action(BevelButton&) { EnableAll(); }
