@@ -12,7 +12,7 @@ namespace probe {
 int WithGui(char* programName, const std::function<int()>& body);
 
 // Writes a PNG of what the user sees after opening the logs in Globe::Files:
-// their items offered to the first graph panel, width x height, drawn.
+// the main window of width x height with their items offered to its graphs.
 // False with *error set when it cannot.
 bool RenderOpenedLog(const String& pngPath, Int32 width, Int32 height, String* error);
 

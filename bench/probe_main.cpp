@@ -89,7 +89,7 @@ int RunImport(const char* path) {
 }
 
 int RunRender(int argc, char** argv) {
-  Int32 width = 1000, height = 400;
+  Int32 width = 970, height = 426;
   if (argc == 6) {
     width = std::atoi(argv[4]);
     height = std::atoi(argv[5]);

@@ -16,20 +16,21 @@ int RunProbe(const std::string& args) {
 
 }  // namespace
 
-// The picture of an opened log: the panel's size, its black plot area with the
-// shown channels drawn across it, and the time strip below.
+// The picture of an opened log: the main window at the given size, its first
+// graph panel a black plot area with the shown channels drawn across it.
 TEST(ProbeRender, OpenedLogIsDrawnAtTheGivenSize) {
   const std::string png = testsupport::TempHome() + "/user.png";
-  ASSERT_EQ(RunProbe("render " + testsupport::Fixture("probe/user.csv") + " " + png + " 320 140"), 0)
+  ASSERT_EQ(RunProbe("render " + testsupport::Fixture("probe/user.csv") + " " + png + " 970 426"), 0)
       << testsupport::ReadFile(testsupport::TempHome() + "/render.err");
   Ref<Picture> pic = Picture::Open(png);
   ASSERT_TRUE(pic);
-  EXPECT_EQ(pic->Width(), 320);
-  EXPECT_EQ(pic->Height(), 140);
+  EXPECT_EQ(pic->Width(), 970);
+  EXPECT_EQ(pic->Height(), 426);
+  // Inside the first panel, below the tabs and above its time strip.
   Int32 black = 0, lit = 0;
-  for (Int32 y = 0; y < 140 - 19; ++y)
-    for (Int32 x = 0; x < 320; ++x) (pic->RGBSurface().Pixel(x, y).rgb() == 0 ? black : lit) += 1;
-  EXPECT_GT(black, 320 * 121 / 2);
+  for (Int32 y = 90; y < 340; ++y)
+    for (Int32 x = 30; x < 700; ++x) (pic->RGBSurface().Pixel(x, y).rgb() == 0 ? black : lit) += 1;
+  EXPECT_GT(black, 670 * 250 / 2);
   EXPECT_GT(lit, 100);
 
   const std::string err = testsupport::ReadFile(testsupport::TempHome() + "/render.err");
