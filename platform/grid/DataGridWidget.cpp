@@ -166,7 +166,7 @@ void GridWidget::paintHeader(QPainter& p, DataGridCore& core, Int32 x, const QRe
   const String text = core.columns(x)->Header()->Text();
   if (text.empty()) return;
   p.setPen(Qt::black);
-  const QRect tr = r.adjusted(3, 0, -3, -1);
+  const QRect tr = r.adjusted(2, 0, -2, -1);
   p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft,
              p.fontMetrics().elidedText(ToQString(text), Qt::ElideRight, std::max(0, tr.width())));
 }

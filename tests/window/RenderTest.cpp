@@ -44,7 +44,8 @@ TEST_F(WindowTest, RenderShowsTheLogsLinesInTheFirstPanel) {
   // The first panel spans 20..(1200 - 258 - 2), from 76 down to 400 - 36.
   EXPECT_GT(CountColour(*pic, kLine, 20, 76, 940, 364), 50);
   EXPECT_EQ(CountColour(*pic, kLine, 0, 0, 20, 400), 0);
-  EXPECT_EQ(CountColour(*pic, kLine, 944, 0, 1200, 400), 0);
+  // Right of the panel up to the item grid (at 954), whose swatch shows the colour.
+  EXPECT_EQ(CountColour(*pic, kLine, 944, 0, 954, 400), 0);
   // The selection marker of the selected first panel, at its bottom left.
   EXPECT_EQ(pic->RGBSurface().Pixel(22, 364 - 3), RGB(255, 0, 0));
   EXPECT_TRUE(pic->Save(ScreensDir() + "/main-window-user-log.png"));
