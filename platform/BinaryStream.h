@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace file_detail {
+enum class OpenMode;
 class FileHandle;
 }
 

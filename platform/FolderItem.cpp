@@ -521,47 +521,36 @@ bool FolderItem::Launch(Boolean activate) const {
   return setError(Exists() ? ENOEXEC : ENOENT);
 }
 
-Ref<BinaryStream> FolderItem::CreateBinaryFile(std::string_view) {
+template <class Stream>
+Ref<Stream> FolderItem::openStream(file_detail::OpenMode mode) {
   Int32 err = 0;
-  auto h = file_detail::FileHandle::Open(path_, file_detail::OpenMode::Create, err);
+  auto h = file_detail::FileHandle::Open(path_, mode, err);
   setError(err);
-  return h ? New<BinaryStream>(std::move(h)) : Ref<BinaryStream>();
+  return h ? New<Stream>(std::move(h)) : Ref<Stream>();
+}
+
+Ref<BinaryStream> FolderItem::CreateBinaryFile(std::string_view) {
+  return openStream<BinaryStream>(file_detail::OpenMode::Create);
 }
 
 Ref<BinaryStream> FolderItem::CreateBinaryFileAtomic(std::string_view) {
-  Int32 err = 0;
-  auto h = file_detail::FileHandle::Open(path_, file_detail::OpenMode::CreateAtomic, err);
-  setError(err);
-  return h ? New<BinaryStream>(std::move(h)) : Ref<BinaryStream>();
+  return openStream<BinaryStream>(file_detail::OpenMode::CreateAtomic);
 }
 
 Ref<BinaryStream> FolderItem::OpenAsBinaryFile(Boolean readWrite) {
-  Int32 err = 0;
-  auto h = file_detail::FileHandle::Open(
-      path_, readWrite ? file_detail::OpenMode::ReadWrite : file_detail::OpenMode::Read, err);
-  setError(err);
-  return h ? New<BinaryStream>(std::move(h)) : Ref<BinaryStream>();
+  return openStream<BinaryStream>(readWrite ? file_detail::OpenMode::ReadWrite : file_detail::OpenMode::Read);
 }
 
 Ref<TextOutputStream> FolderItem::CreateTextFile() {
-  Int32 err = 0;
-  auto h = file_detail::FileHandle::Open(path_, file_detail::OpenMode::Create, err);
-  setError(err);
-  return h ? New<TextOutputStream>(std::move(h)) : Ref<TextOutputStream>();
+  return openStream<TextOutputStream>(file_detail::OpenMode::Create);
 }
 
 Ref<TextOutputStream> FolderItem::CreateTextFileAtomic() {
-  Int32 err = 0;
-  auto h = file_detail::FileHandle::Open(path_, file_detail::OpenMode::CreateAtomic, err);
-  setError(err);
-  return h ? New<TextOutputStream>(std::move(h)) : Ref<TextOutputStream>();
+  return openStream<TextOutputStream>(file_detail::OpenMode::CreateAtomic);
 }
 
 Ref<TextInputStream> FolderItem::OpenAsTextFile() {
-  Int32 err = 0;
-  auto h = file_detail::FileHandle::Open(path_, file_detail::OpenMode::Read, err);
-  setError(err);
-  return h ? New<TextInputStream>(std::move(h)) : Ref<TextInputStream>();
+  return openStream<TextInputStream>(file_detail::OpenMode::Read);
 }
 
 Ref<FolderItem> GetFolderItem(std::string_view path) {

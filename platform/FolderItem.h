@@ -99,6 +99,8 @@ private:
     return err == 0;
   }
   Ref<FolderItem> entry(Int32 index, bool resolve) const;
+  template <class Stream>
+  Ref<Stream> openStream(file_detail::OpenMode mode);
   String path_;
   mutable Int32 lastError_ = 0;
   mutable std::vector<String> listing_;
