@@ -1,6 +1,6 @@
 #include "app/ConfirmWin.h"
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "app/ResourceTexts.h"
 
 void ConfirmWin::Layout() {

@@ -1,11 +1,11 @@
-// Globe.SavePrefs and Globe.ReadPrefs: the preferences file and the window,
-// tabs and prompt that depend on it.
+#include "app/Preferences.h"
+
 #include "app/App.h"
 #include "app/ConfirmWin.h"
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "app/LeftBehind.h"
 #include "app/PrefsFile.h"
-#include "model/Window1.h"
+#include "window/Window1.h"
 #include "platform/FolderItem.h"
 #include "platform/Thread.h"
 #include "platform/desktop/Dialogs.h"

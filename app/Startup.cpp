@@ -3,14 +3,22 @@
 #include "app/App.h"
 #include "app/DLWin.h"
 #include "app/FileTypes1.h"
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "app/MenuBar1.h"
+#include "app/Preferences.h"
 #include "app/ResourceTexts.h"
 #include "import/Import.h"
+#include "window/Window1Host.h"
 
 namespace {
 Ref<class App> g_app;
-}
+
+class ProgramWindowHost : public Window1Host {
+public:
+  Ref<MenuBar> WindowMenuBar() override { return MenuBar1(); }
+  void SavePrefs() override { Globe::SavePrefs(); }
+};
+}  // namespace
 
 namespace Startup {
 void InitFileTypes() { FileTypes1::Initialize(); }
@@ -45,7 +53,13 @@ void InstallImportProgress() {
   ImportProgress::SetHooks(std::move(hooks));
 }
 
+void InstallWindowHost() {
+  static ProgramWindowHost host;
+  SetWindow1Host(&host);
+}
+
 void EarlyStartup() {
+  InstallWindowHost();
   InitFileTypes();
   NewAppInstance();
   ApplicationAddMenuHandlers();

@@ -11,7 +11,9 @@ void NewAppInstance();
 void ApplicationAddMenuHandlers();
 // Lets the importers show their progress in DLWin.
 void InstallImportProgress();
-// All of the above, in order.
+// Gives the main window the program's menu bar and preferences.
+void InstallWindowHost();
+// All of the above, in order (the window host first).
 void EarlyStartup();
 // Releases the module state once the event loop has returned.
 void Finalize();

@@ -2,7 +2,7 @@
 // chart over it, and moving the cursor.
 #include <benchmark/benchmark.h>
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "graph/Graph.h"
 #include "model/File.h"
 

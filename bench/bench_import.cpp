@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "bench/LogGen.h"
 #include "import/Import.h"
 #include "model/File.h"

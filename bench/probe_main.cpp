@@ -2,7 +2,7 @@
 //
 //   telvane-probe import FILE                    what the imported log holds
 //   telvane-probe render FILE OUT.png [W H]      the picture after opening it
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "bench/Probe.h"
 #include "bench/ProbeRender.h"
 #include "import/Import.h"

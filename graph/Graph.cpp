@@ -1,6 +1,6 @@
 #include "graph/Graph.h"
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "graph/GraphHost.h"
 #include "model/File.h"
 #include "platform/Numbers.h"

@@ -1,6 +1,6 @@
 #include "graph/GraphHost.h"
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "model/File.h"
 #include "platform/Numbers.h"
 #include "platform/Thread.h"

@@ -1,6 +1,6 @@
 #include "import/ImportFrame.h"
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // Logger recordings: a header line, then data lines ending with CR LF. Column
 // 2 ends with the line's time in seconds; the data words from column 4 on are
 // decoded by the layout's channel table.
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "import/ChannelLayout.h"
 #include "import/FieldReader.h"
 #include "import/ImportFrame.h"

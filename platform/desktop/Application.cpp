@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 
@@ -319,4 +320,14 @@ void Quit(Int32 exitCode) {
   const auto windows = desktop::WindowList();
   for (const auto& w : windows)
     if (!w->IsClosed()) w->RequestClose(true);
+}
+
+int RunOffscreen(const char* programName, const std::function<int()>& body) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int argc = 1;
+  char name[256];
+  std::snprintf(name, sizeof name, "%s", programName ? programName : "telvane");
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  return body();
 }

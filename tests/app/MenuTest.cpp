@@ -5,7 +5,7 @@
 
 #include "app/MenuBar1.h"
 #include "app/PrefsFile.h"
-#include "model/Window1.h"
+#include "window/Window1.h"
 
 using namespace shelltest;
 

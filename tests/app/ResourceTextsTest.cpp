@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "app/ResourceTexts.h"
 #include "import/Import.h"
 #include "model/File.h"

@@ -9,7 +9,7 @@
 #include <QWidget>
 
 #include "app/ConfirmWin.h"
-#include "model/Window1.h"
+#include "window/Window1.h"
 #include "platform/desktop/QtAccess.h"
 #include "platform/desktop/Timer.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "app/ResourceTexts.h"
 #include "app/Startup.h"
 #include "platform/FolderItem.h"

@@ -2,7 +2,7 @@
 // A graph panel against a fake main window, and logs built in memory.
 #include <gtest/gtest.h>
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
 #include "model/File.h"

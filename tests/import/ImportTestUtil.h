@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "import/Import.h"
 #include "model/File.h"
 #include "tests/support/TempHome.h"

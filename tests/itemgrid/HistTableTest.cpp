@@ -2,9 +2,9 @@
 // load column and the body, and the button over the first log's channels.
 #include <gtest/gtest.h>
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "model/File.h"
-#include "model/HistTable.h"
+#include "window/HistTable.h"
 #include "platform/desktop/QtAccess.h"
 #include "platform/desktop/Responder.h"
 

@@ -2,7 +2,7 @@
 // keys that move and remove items, showing or hiding all, and the status line.
 #include "tests/itemgrid/ItemGridFixture.h"
 
-#include "model/ItemSet.h"
+#include "window/ItemSet.h"
 #include "platform/desktop/Menu.h"
 #include "platform/desktop/Responder.h"
 

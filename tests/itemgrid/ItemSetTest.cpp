@@ -2,7 +2,7 @@
 // colour given to the shown page and Cancel.
 #include "tests/itemgrid/ItemGridFixture.h"
 
-#include "model/ItemSet.h"
+#include "window/ItemSet.h"
 #include "platform/desktop/Responder.h"
 
 using namespace itemgrid;

@@ -3,8 +3,8 @@
 #include "tests/itemgrid/ItemGridFixture.h"
 
 #include "import/Import.h"
-#include "model/HistTable.h"
-#include "model/ItemSet.h"
+#include "window/HistTable.h"
+#include "window/ItemSet.h"
 #include "platform/desktop/Responder.h"
 #include "tests/support/TempHome.h"
 

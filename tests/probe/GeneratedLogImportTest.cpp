@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "bench/LogGen.h"
 #include "import/Import.h"
 #include "model/File.h"

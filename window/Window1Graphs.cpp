@@ -1,8 +1,8 @@
 // Window1: the graph panels on the pages of the tab panel, the selection, the
 // cursor and the re-cut of the visible span.
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "model/File.h"
-#include "model/Window1.h"
+#include "window/Window1.h"
 #include "platform/Numbers.h"
 
 #include <algorithm>

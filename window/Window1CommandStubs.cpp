@@ -1,6 +1,6 @@
 // Window1: the commands, templates, playback loop and the panels' mouse and
 // key handlers until they land; their owner replaces this file.
-#include "model/Window1.h"
+#include "window/Window1.h"
 
 void Window1::PCommand(const String&, Int32) {}
 

@@ -1,9 +1,9 @@
 // Window1: the item grid beside the graphs (the selected panel's items with
 // their shown flag, colour and name), its keys, and the status line.
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "model/File.h"
-#include "model/ItemSet.h"
-#include "model/Window1.h"
+#include "window/ItemSet.h"
+#include "window/Window1.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/desktop/System.h"

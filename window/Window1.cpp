@@ -1,9 +1,9 @@
 // Window1: building the window and its controls, its lifecycle and its title.
-#include "model/Window1.h"
+#include "window/Window1.h"
 
-#include "app/Globe.h"
-#include "app/MenuBar1.h"
 #include "model/File.h"
+#include "model/Globe.h"
+#include "window/Window1Host.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Menu.h"
 
@@ -17,6 +17,8 @@ void Window1Thread1::Detach() {
 }
 
 namespace {
+Window1Host* g_windowHost = nullptr;
+
 // The hosts of the main windows that exist, newest last; the newest serves the
 // panels, so a window built beside another (an off-screen render) hands the
 // panels back when it goes.
@@ -25,6 +27,9 @@ std::vector<GraphHost*>& Hosts() {
   return hosts;
 }
 }  // namespace
+
+void SetWindow1Host(Window1Host* host) { g_windowHost = host; }
+Window1Host* TheWindow1Host() { return g_windowHost; }
 
 Window1::Window1() {
   Hosts().push_back(this);
@@ -43,7 +48,7 @@ Ref<MenuItem> Window1::MenuEntry(const String& name) const {
 }
 
 void Window1::Layout() {
-  MenuBar(MenuBar1());
+  if (Window1Host* host = TheWindow1Host()) MenuBar(host->WindowMenuBar());
   Title("Telvane");
   Width(970);
   Height(426);
@@ -376,7 +381,7 @@ Boolean Window1::Event_CancelClose(Boolean appQuitting) {
   // Set first, so a second close request or the update installer does not write again.
   if (!Globe::PrefsSaved) {
     Globe::PrefsSaved = true;
-    Globe::SavePrefs();
+    if (Window1Host* host = TheWindow1Host()) host->SavePrefs();
   }
   Quit(0);
   return false;

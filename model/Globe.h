@@ -28,10 +28,6 @@ Ref<FolderItem> TelvaneFolder();
 Ref<FolderItem> TemplateFolder();
 Ref<FolderItem> LogFolder();
 
-// The preferences file "Telvane Prefs" (app_shell: they reach the main window).
-void SavePrefs();
-void ReadPrefs();
-
 // A time as text: 125 gives "2m:5.0s", 30 gives "30.0s".
 String SecToMin(Double seconds);
 

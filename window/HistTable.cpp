@@ -1,6 +1,6 @@
-#include "model/HistTable.h"
+#include "window/HistTable.h"
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "model/File.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"

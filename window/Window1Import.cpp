@@ -2,7 +2,7 @@
 // the demo log.
 #include "import/Import.h"
 #include "import/LoggerHelpers.h"
-#include "model/Window1.h"
+#include "window/Window1.h"
 #include "platform/FolderItem.h"
 
 namespace {

@@ -1,6 +1,6 @@
-#include "model/ItemSet.h"
+#include "window/ItemSet.h"
 
-#include "model/Window1.h"
+#include "window/Window1.h"
 #include "platform/Text.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Graphics.h"

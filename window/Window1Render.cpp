@@ -1,6 +1,6 @@
 // The main window drawn off the screen with the loaded logs, for the probe.
-#include "app/Globe.h"
-#include "model/Window1.h"
+#include "model/Globe.h"
+#include "window/Window1.h"
 #include "platform/desktop/WindowPicture.h"
 
 Ref<Picture> RenderMainWindow(Int32 width, Int32 height, String* error) {

@@ -1,0 +1,21 @@
+#pragma once
+// What the main window asks of the program that runs it: the menu bar it
+// shows and the saving of the preferences when it closes. The program
+// registers its host at start-up; without one the window has no menu bar and
+// writes no preferences.
+#include "platform/Ref.h"
+
+class MenuBar;
+
+class Window1Host {
+public:
+  virtual ~Window1Host() = default;
+  // The menu bar of every main window.
+  virtual Ref<MenuBar> WindowMenuBar() = 0;
+  // Writes the preferences file (once per run; the window keeps the count).
+  virtual void SavePrefs() = 0;
+};
+
+// The host the main window asks; nullptr for none.
+void SetWindow1Host(Window1Host* host);
+Window1Host* TheWindow1Host();
