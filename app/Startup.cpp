@@ -17,6 +17,7 @@ class ProgramWindowHost : public Window1Host {
 public:
   Ref<MenuBar> WindowMenuBar() override { return MenuBar1(); }
   void SavePrefs() override { Globe::SavePrefs(); }
+  ImportProgress Progress() override { return Startup::ProgressWindow(); }
 };
 }  // namespace
 
@@ -39,8 +40,8 @@ void ApplicationAddMenuHandlers() {
   }
 }
 
-void InstallImportProgress() {
-  ImportProgress::Hooks hooks;
+ImportProgress ProgressWindow() {
+  ImportProgress hooks;
   hooks.open = [](const String& title) {
     Ref<class DLWin> w = DLWin();
     w->Title(title);
@@ -50,7 +51,7 @@ void InstallImportProgress() {
     if (Ref<class App> app = App()) app->DoEvents(-1);
   };
   hooks.close = [] { DLWin()->Close(); };
-  ImportProgress::SetHooks(std::move(hooks));
+  return hooks;
 }
 
 void InstallWindowHost() {
@@ -63,7 +64,6 @@ void EarlyStartup() {
   InitFileTypes();
   NewAppInstance();
   ApplicationAddMenuHandlers();
-  InstallImportProgress();
 }
 
 void Finalize() {

@@ -12,13 +12,14 @@ LogFormat DetectLogFormat(std::string_view text) {
   return LogFormat::Unknown;
 }
 
-bool ImportLog(LogFormat format, std::string_view text, const String* fileName) {
+ImportResult ImportLog(LogFormat format, std::string_view text, const String* fileName,
+                       const ImportProgress& progress) {
   switch (format) {
-    case LogFormat::LoggerOld: return ImportKorvelLoggerOld(text, fileName);
-    case LogFormat::Logger: return ImportKorvelLogger(text, fileName);
-    case LogFormat::User: return ImportKorvelUser(text, fileName);
-    case LogFormat::Dealer: return ImportKorvelDealer(text, fileName);
+    case LogFormat::LoggerOld: return ImportKorvelLoggerOld(text, fileName, progress);
+    case LogFormat::Logger: return ImportKorvelLogger(text, fileName, progress);
+    case LogFormat::User: return ImportKorvelUser(text, fileName, progress);
+    case LogFormat::Dealer: return ImportKorvelDealer(text, fileName, progress);
     case LogFormat::Unknown: break;
   }
-  return false;
+  return {};
 }

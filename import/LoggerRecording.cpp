@@ -153,15 +153,16 @@ private:
 
 }  // namespace
 
-bool ImportLoggerRecording(std::string_view text, const String* fileName, layout::Table table) {
-  if (table.count == 0) return false;
+ImportResult ImportLoggerRecording(std::string_view text, const String* fileName, layout::Table table,
+                                   const ImportProgress& progress) {
+  if (table.count == 0) return {};
   size_t lastColumn = 4;
   for (size_t k = 0; k < table.count; ++k)
     lastColumn = std::max<size_t>({lastColumn, table.rows[k].col, table.rows[k].col2});
-  if (lastColumn >= kMaxColumns) return false;
+  if (lastColumn >= kMaxColumns) return {};
 
-  Frame frame(text, fileName);
-  if (!frame.Ok()) return false;
+  Frame frame(text, fileName, progress);
+  if (!frame.Ok()) return {};
   std::vector<Array<Double>*> vals;
   vals.reserve(table.count);
   for (size_t k = 0; k < table.count; ++k) {
@@ -181,10 +182,10 @@ bool ImportLoggerRecording(std::string_view text, const String* fileName, layout
   return frame.Finish();
 }
 
-bool ImportKorvelLogger(std::string_view text, const String* fileName) {
-  return ImportLoggerRecording(text, fileName, layout::CurrentLayout());
+ImportResult ImportKorvelLogger(std::string_view text, const String* fileName, const ImportProgress& progress) {
+  return ImportLoggerRecording(text, fileName, layout::CurrentLayout(), progress);
 }
 
-bool ImportKorvelLoggerOld(std::string_view text, const String* fileName) {
-  return ImportLoggerRecording(text, fileName, layout::OldLayout());
+ImportResult ImportKorvelLoggerOld(std::string_view text, const String* fileName, const ImportProgress& progress) {
+  return ImportLoggerRecording(text, fileName, layout::OldLayout(), progress);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What the main window asks of the program that runs it: the menu bar it
-// shows and the saving of the preferences when it closes. The program
-// registers its host at start-up; without one the window has no menu bar and
-// writes no preferences.
+// shows, the saving of the preferences when it closes and the progress window
+// of its imports. The program registers its host at start-up; without one the
+// window has no menu bar, writes no preferences and imports without progress.
+#include "import/Import.h"
 #include "platform/Ref.h"
 
 class MenuBar;
@@ -14,6 +15,8 @@ public:
   virtual Ref<MenuBar> WindowMenuBar() = 0;
   // Writes the preferences file (once per run; the window keeps the count).
   virtual void SavePrefs() = 0;
+  // The hooks of the progress window around an import.
+  virtual ImportProgress Progress() = 0;
 };
 
 // The host the main window asks; nullptr for none.

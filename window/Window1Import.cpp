@@ -1,36 +1,36 @@
-// Window1: the importers of import/ under the window's names. A nil file is
-// the demo log.
-#include "import/Import.h"
+// Window1: the importers under the window's names, each followed by the
+// open-log step. A nil file is the demo log.
+#include "commands/OpenLog.h"
 #include "import/LoggerHelpers.h"
-#include "window/Window1.h"
 #include "platform/FolderItem.h"
+#include "window/Window1.h"
+#include "window/Window1Host.h"
 
 namespace {
-template <class F>
-void Run(F importer, const String& text, const Ref<FolderItem>& file) {
+void Open(LogFormat format, const String& text, const Ref<FolderItem>& file) {
+  Window1Host* host = TheWindow1Host();
+  const ImportProgress progress = host ? host->Progress() : ImportProgress{};
   if (!file) {
-    importer(text, nullptr);
+    OpenLog(format, text, nullptr, progress);
     return;
   }
   const String name = file->Name();
-  importer(text, &name);
+  OpenLog(format, text, &name, progress);
 }
 }  // namespace
 
-void Window1::ImportKorvelUser(const String& text, const Ref<FolderItem>& file) {
-  Run(::ImportKorvelUser, text, file);
-}
+void Window1::ImportKorvelUser(const String& text, const Ref<FolderItem>& file) { Open(LogFormat::User, text, file); }
 
 void Window1::ImportKorvelDealer(const String& text, const Ref<FolderItem>& file) {
-  Run(::ImportKorvelDealer, text, file);
+  Open(LogFormat::Dealer, text, file);
 }
 
 void Window1::ImportKorvelLogger(const String& text, const Ref<FolderItem>& file) {
-  Run(::ImportKorvelLogger, text, file);
+  Open(LogFormat::Logger, text, file);
 }
 
 void Window1::ImportKorvelLoggerOld(const String& text, const Ref<FolderItem>& file) {
-  Run(::ImportKorvelLoggerOld, text, file);
+  Open(LogFormat::LoggerOld, text, file);
 }
 
 Ref<Item> Window1::AddItem(const String& name, Boolean shown) { return ::AddItem(name, shown); }

@@ -5,7 +5,7 @@
 
 #include "model/Globe.h"
 #include "app/ResourceTexts.h"
-#include "import/Import.h"
+#include "commands/OpenLog.h"
 #include "model/File.h"
 #include "platform/FolderItem.h"
 #include "tests/support/TempHome.h"
@@ -66,7 +66,7 @@ TEST_F(ResourceTextsTest, TheShippedFiles) {
   const String demo = _x_Torvik::Torvik();
   ASSERT_EQ(DetectLogFormat(demo), LogFormat::User);
   Globe::ResetState();
-  ASSERT_TRUE(ImportKorvelUser(demo, nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::User, demo, nullptr));
   ASSERT_EQ(Globe::Files.Ubound(), 1);
   const File& log = *Globe::Files(1);
   EXPECT_EQ(log.Name, "DemoFile.csv");

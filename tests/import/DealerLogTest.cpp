@@ -7,7 +7,7 @@ class DealerLog : public ImportTest {};
 
 TEST_F(DealerLog, ReadsHeaderAndDataLines) {
   const String name = "dealer.txt";
-  ASSERT_TRUE(ImportKorvelDealer(ReadFixture("dealer.txt"), &name));
+  ASSERT_TRUE(OpenLog(LogFormat::Dealer, ReadFixture("dealer.txt"), &name));
   File& f = Last();
   EXPECT_EQ(f.Name, "dealer.txt");
   // Names stay as the header writes them, blanks included.
@@ -89,7 +89,7 @@ TEST_F(DealerLog, Lines) {
     String text;
     for (const char* line : c.lines) text += String(line) + "\r\n";
     Globe::ResetState();
-    ASSERT_TRUE(ImportKorvelDealer(text, nullptr));
+    ASSERT_TRUE(OpenLog(LogFormat::Dealer, text, nullptr));
     File& f = Last();
     EXPECT_EQ(Names(f), c.names);
     ASSERT_EQ(static_cast<size_t>(f.Items.Ubound()), c.vals.size());
@@ -99,11 +99,11 @@ TEST_F(DealerLog, Lines) {
 
 TEST_F(DealerLog, LastLineWithoutLineEnd) {
   const String head = "Created\r\nTimestamp (ms)\tA\tB\t\r\n1000\t1\t2\t\r\n";
-  ASSERT_TRUE(ImportKorvelDealer(head + "1020\t3\t4\t", nullptr));  // whole: read
+  ASSERT_TRUE(OpenLog(LogFormat::Dealer, head + "1020\t3\t4\t", nullptr));  // whole: read
   EXPECT_EQ(Vals(Last(), 2), (V{1, 3}));
-  ASSERT_TRUE(ImportKorvelDealer(head + "1020\t3\t4", nullptr));  // lacks its last field: skipped
+  ASSERT_TRUE(OpenLog(LogFormat::Dealer, head + "1020\t3\t4", nullptr));  // lacks its last field: skipped
   EXPECT_EQ(Vals(Last(), 2), (V{1}));
-  ASSERT_TRUE(ImportKorvelDealer(head + "1020\t3\t4\t\r", nullptr));  // the LF lost: still whole
+  ASSERT_TRUE(OpenLog(LogFormat::Dealer, head + "1020\t3\t4\t\r", nullptr));  // the LF lost: still whole
   EXPECT_EQ(Vals(Last(), 1), (V{0, 20}));
 }
 

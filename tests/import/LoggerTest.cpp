@@ -196,7 +196,7 @@ protected:
   // The samples of one data line, by channel name.
   static std::map<String, Double> Decode(const String& line) {
     Globe::ResetState();
-    if (!ImportKorvelLogger(Recording({line}), nullptr)) throw std::runtime_error("no log");
+    if (!OpenLog(LogFormat::Logger, Recording({line}), nullptr)) throw std::runtime_error("no log");
     std::map<String, Double> out;
     const File& f = Last();
     for (Int32 i = 2; i <= f.Items.Ubound(); ++i) out[f.Items(i)->Name] = f.Items(i)->Vals(0);
@@ -216,7 +216,7 @@ protected:
 };
 
 TEST_F(Logger, CreatesTheChannelsOfTheLayout) {
-  ASSERT_TRUE(ImportKorvelLogger(Recording({DataLine().Build()}), nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::Logger, Recording({DataLine().Build()}), nullptr));
   File& f = Last();
   ASSERT_EQ(f.Items.Ubound(), 119);
   EXPECT_EQ(f.Items(2)->Name, "Spark_Advance_Log");
@@ -330,7 +330,7 @@ TEST_F(Logger, ReadsTheRecording) {
   const String name = "logger.csv";
   const String text = ReadFixture("logger.csv");
   ASSERT_EQ(DetectLogFormat(text), LogFormat::Logger);
-  ASSERT_TRUE(ImportLog(LogFormat::Logger, text, &name));
+  ASSERT_TRUE(OpenLog(LogFormat::Logger, text, &name));
   File& f = Last();
   EXPECT_EQ(f.Name, "logger.csv");
   auto item = [&](const char* n) {
@@ -362,7 +362,7 @@ TEST_F(Logger, BothHeadsAndAnyHeaderContent) {
   for (const String& text : {plain, p}) {
     ASSERT_EQ(DetectLogFormat(text), LogFormat::Logger);
     Globe::ResetState();
-    ASSERT_TRUE(ImportLog(DetectLogFormat(text), text, nullptr));
+    ASSERT_TRUE(OpenLog(DetectLogFormat(text), text, nullptr));
     EXPECT_EQ(Vals(Last(), 49), (V{3000, 3000}));  // RPM
     EXPECT_EQ(Last().Items.Ubound(), 119);
   }
@@ -385,12 +385,12 @@ TEST_F(Logger, Times) {
     std::vector<String> lines;
     for (const char* t : c.times) lines.push_back(DataLine().Time(t).Build());
     Globe::ResetState();
-    ASSERT_TRUE(ImportKorvelLogger(Recording(lines), nullptr));
+    ASSERT_TRUE(OpenLog(LogFormat::Logger, Recording(lines), nullptr));
     EXPECT_EQ(Vals(Last(), 1), c.samples);
   }
   // A line without column 2 has the time 0.
   Globe::ResetState();
-  ASSERT_TRUE(ImportKorvelLogger(String(kHead) + "\r\n1,4\r\n5\r\n", nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::Logger, String(kHead) + "\r\n1,4\r\n5\r\n", nullptr));
   EXPECT_EQ(Vals(Last(), 1), (V{0, -4000}));
 }
 
@@ -412,19 +412,19 @@ TEST_F(Logger, Framing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Globe::ResetState();
-    ASSERT_TRUE(ImportKorvelLogger(c.text, nullptr));
+    ASSERT_TRUE(OpenLog(LogFormat::Logger, c.text, nullptr));
     EXPECT_EQ(Vals(Last(), 1), c.time);
     EXPECT_EQ(Vals(Last(), 49), c.rpm);
     for (Int32 i = 2; i <= 119; ++i) ASSERT_EQ(Last().Items(i)->Vals.size(), c.time.size()) << i;
   }
-  EXPECT_FALSE(ImportKorvelLogger(head + "\r\n\r\n", nullptr));  // only empty lines: no log
-  EXPECT_FALSE(ImportKorvelLogger(String(kHead) + "\n" + a + "\n", nullptr));
+  EXPECT_FALSE(OpenLog(LogFormat::Logger, head + "\r\n\r\n", nullptr));  // only empty lines: no log
+  EXPECT_FALSE(OpenLog(LogFormat::Logger, String(kHead) + "\n" + a + "\n", nullptr));
 }
 
 TEST_F(Logger, OldLayoutIsRecognisedButNotYetRead) {
   const String text = "sample,time,RPM,1,2,3,4,5,6,7\r\n" + DataLine().Build() + "\r\n";
   EXPECT_EQ(DetectLogFormat(text), LogFormat::LoggerOld);
-  EXPECT_FALSE(ImportLog(LogFormat::LoggerOld, text, nullptr));
+  EXPECT_FALSE(OpenLog(LogFormat::LoggerOld, text, nullptr));
   EXPECT_EQ(LogCount(), 0);
   EXPECT_FALSE(ImportRunning());
 }

@@ -7,7 +7,7 @@ class UserLog : public ImportTest {};
 
 TEST_F(UserLog, ReadsHeaderAndDataLines) {
   const String name = "user.csv";
-  ASSERT_TRUE(ImportKorvelUser(ReadFixture("user.csv"), &name));
+  ASSERT_TRUE(OpenLog(LogFormat::User, ReadFixture("user.csv"), &name));
   File& f = Last();
   EXPECT_EQ(f.Name, "user.csv");
   EXPECT_EQ(Names(f), (N{"Time", "RPM", "MAP", "Coolant Temp", "Throttle"}));
@@ -30,7 +30,7 @@ TEST_F(UserLog, ReadsHeaderAndDataLines) {
 }
 
 TEST_F(UserLog, CrLfLinesKeepTheirCr) {
-  ASSERT_TRUE(ImportKorvelUser(ReadFixture("user_crlf.csv"), nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::User, ReadFixture("user_crlf.csv"), nullptr));
   File& f = Last();
   EXPECT_EQ(Names(f), (N{"Time", "RPM", "MAP", "Coolant Temp", "Throttle\r"}));
   EXPECT_EQ(Vals(f, 2), (V{850, 900, 1250}));
@@ -108,7 +108,7 @@ TEST_F(UserLog, Lines) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     Globe::ResetState();
-    ASSERT_TRUE(ImportKorvelUser(c.text, nullptr));
+    ASSERT_TRUE(OpenLog(LogFormat::User, c.text, nullptr));
     File& f = Last();
     EXPECT_EQ(Names(f), c.names);
     ASSERT_EQ(static_cast<size_t>(f.Items.Ubound()), c.vals.size());

@@ -2,7 +2,7 @@
 // them, drawn to PNG files beside the test program (screens/) to look at.
 #include "tests/itemgrid/ItemGridFixture.h"
 
-#include "import/Import.h"
+#include "commands/OpenLog.h"
 #include "window/HistTable.h"
 #include "window/ItemSet.h"
 #include "platform/desktop/Responder.h"
@@ -30,7 +30,7 @@ void Save(Window& win, const String& name) {
 
 TEST_F(ItemGridTest, ScreensOfTheGridTheEditorAndTheHistogramTable) {
   const String demo = testsupport::ReadFile(testsupport::Fixture("../../resources/files/Torvik Hesitation Test.csv"));
-  ASSERT_TRUE(ImportKorvelUser(demo, nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::User, demo, nullptr));
   w->GraphAddItems();
   w->ListItems();
   w->Redraw();
