@@ -68,7 +68,7 @@ inline constexpr Entry kEntries[] = {
     {"HelpMenu", "FileSaveLatest", "Save Latest Config File", "", Kind::Item},
 };
 
-// The items bound to App handlers, in binding order; each to _<Name>_Action.
+// The items bound to App handlers, in binding order; each to <Name>_Action.
 inline constexpr std::string_view kBoundItems[] = {
     "SaveTemp",  "SaveTempAs", "OTemp",     "PlayItem",      "SkipA",      "SkipAS",     "SkipB",
     "SkipBS",    "FileOpen",   "NewTemp",   "MItemDown",     "EditTemp",   "RemoveItem", "MItemUp",

@@ -22,6 +22,7 @@
 #include "platform/desktop/Timer.h"
 #include "platform/desktop/Window.h"
 #include "platform/grid/DataGrid.h"
+#include "window/Designed.h"
 
 class FolderItem;
 class MenuItem;
@@ -168,7 +169,6 @@ public:
 protected:
   void Layout() override;
   void CreateControls() override;
-  void _CreateControls0();
 
   void Event_Resizing() override;
   void Event_Resized() override;
@@ -177,9 +177,30 @@ protected:
   void Event_Moved() override;
 
 private:
-  // A new graph panel with the designed settings of G(1), its events bound,
-  // entered as member `index` of G.
-  Ref<Window1G> NewPanel(Int32 index);
+  // Where a graph panel stands: on page 0 of the tab panel, or on the window.
+  struct PanelPlace {
+    designed::Bounds bounds;
+    designed::Locks locks;
+    Int32 tabIndex = 0;
+    Boolean erase = false;
+    Boolean onTab = true;
+  };
+  static const PanelPlace kFirstPanel;
+
+  // The control groups, built in this order.
+  void AddTabPanel();
+  void AddGraphPanels();
+  void AddItemGrid();
+  void AddToolbarPlace();
+  void AddScrollBars();
+  void AddStatusLine();
+  void AddPlayTimer();
+  void AddGridButtons();
+  void AddBackgroundWork();
+
+  // A new graph panel in its place, its events bound, entered as member
+  // `index` of G.
+  Ref<Window1G> NewPanel(Int32 index, const PanelPlace& place);
   // The panel the copying operations work from: GSel, or G(1) while no
   // graph panel is selected.
   Ref<Graph> SourcePanel() const;

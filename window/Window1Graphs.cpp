@@ -139,7 +139,7 @@ void Window1::ResizeGraphs() {
 void Window1::AddGraph() {
   const Ref<Graph> source = SourcePanel();
   const Ref<TabPanel> tab = Tab();
-  Ref<Window1G> g = NewPanel(GCount + 1);
+  Ref<Window1G> g = NewPanel(GCount + 1, kFirstPanel);
   g->Parent(tab);
   g->PanelIndex(tab->Value());
   GCount += 1;
