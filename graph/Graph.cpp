@@ -55,13 +55,7 @@ void Graph::AddItem(const Ref<Item>& item) {
   }
   const bool take = (!held && !Globe::IgnoreNew) || (Items.Ubound() == 0 && Index() == 1);
   if (!take) return;
-  auto copy = New<Item>();
-  copy->Name = item->Name;
-  copy->Active = item->Active;
-  copy->Col = item->Col;
-  copy->Min = item->Min;
-  copy->Max = item->Max;
-  Items.Append(copy);
+  Items.Append(item->CopyLook());
 }
 
 void Graph::SetItem(const Ref<Item>& item) {
@@ -70,15 +64,7 @@ void Graph::SetItem(const Ref<Item>& item) {
     const Ref<Item> copy = Items(i);
     if (copy->Name == item->Name) {
       matched = true;
-      copy->Col = item->Col;
-      copy->Min = item->Min;
-      copy->Max = item->Max;
-      copy->Active = item->Active;
-      copy->Filters = NewList<Ref<::Filter>>();
-      for (Int32 j = 1; j <= item->Filters.Ubound(); ++j) {
-        copy->Filters.Append(item->Filters(j)->Copy());
-        YieldToNextThread();
-      }
+      copy->TakeSettings(*item);
     }
     YieldToNextThread();
   }

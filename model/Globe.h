@@ -7,19 +7,43 @@ class File;
 class FolderItem;
 
 namespace Globe {
-extern Array<Ref<File>> Files;  // the loaded logs, from 1; element 0 stays nil
-extern Int32 CurFile;
-extern Int32 MaxTime;
-extern Int32 Start;
-extern Boolean Zoom;
-extern Boolean Play;
-extern Boolean Quitting;
-extern Boolean PrefsSaved;
-extern Boolean DirectCheck;
-extern Boolean DownloadUpdate;
-extern Boolean IgnoreNew;
-extern Int32 WinTop, WinLeft, WinHeight, WinWidth;
-extern Boolean Agreed;
+// The global state with its start values.
+struct State {
+  Array<Ref<File>> Files = NewList<Ref<File>>();  // the loaded logs, from 1; element 0 stays nil
+  Int32 CurFile = 1;
+  Int32 MaxTime = 20000;
+  Int32 Start = 0;
+  Boolean Zoom = false;
+  Boolean Play = false;
+  Boolean Quitting = false;
+  Boolean PrefsSaved = false;
+  Boolean DirectCheck = false;
+  Boolean DownloadUpdate = false;
+  Boolean IgnoreNew = false;
+  Int32 WinTop = 0, WinLeft = 0, WinHeight = 0, WinWidth = 0;
+  Boolean Agreed = false;
+};
+
+// The module's properties, by their names.
+extern Array<Ref<File>>& Files;
+extern Int32& CurFile;
+extern Int32& MaxTime;
+extern Int32& Start;
+extern Boolean& Zoom;
+extern Boolean& Play;
+extern Boolean& Quitting;
+extern Boolean& PrefsSaved;
+extern Boolean& DirectCheck;
+extern Boolean& DownloadUpdate;
+extern Boolean& IgnoreNew;
+extern Int32 &WinTop, &WinLeft, &WinHeight, &WinWidth;
+extern Boolean& Agreed;
+
+// File.Apply on every loaded log, in order, yielding after each.
+void CutAllLogs();
+// Length in ms of the longest loaded log, as a whole number; 0 with none.
+// Yields once per log.
+Int32 LongestLog();
 
 // The data folder "Telvane" in the application-data folder, and its folders
 // "Templates" and "Logs"; each is created when missing. Nil when the

@@ -133,18 +133,24 @@ int copyData(int in, int out) {
   }
 }
 
+// The names in a folder but "." and "..", in the order the system gives them.
+int listFolder(const String& path, std::vector<String>* names) {
+  DIR* d = opendir(path.c_str());
+  if (!d) return errno;
+  while (dirent* e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n != "." && n != "..") names->emplace_back(n);
+  }
+  closedir(d);
+  return 0;
+}
+
 int removeTree(const String& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) {
-    DIR* d = opendir(path.c_str());
-    if (!d) return errno;
     std::vector<String> names;
-    while (dirent* e = readdir(d)) {
-      std::string_view n = e->d_name;
-      if (n != "." && n != "..") names.emplace_back(n);
-    }
-    closedir(d);
+    if (int err = listFolder(path, &names)) return err;
     for (const String& n : names) removeTree(joinPath(path, n));
     return rmdir(path.c_str()) == 0 ? 0 : errno;
   }
@@ -164,14 +170,8 @@ int copyTree(const String& src, const String& dst) {
   }
   if (S_ISDIR(st.st_mode)) {
     if (mkdir(dst.c_str(), 0700) != 0) return errno;
-    DIR* d = opendir(src.c_str());
-    if (!d) return errno;
     std::vector<String> names;
-    while (dirent* e = readdir(d)) {
-      std::string_view n = e->d_name;
-      if (n != "." && n != "..") names.emplace_back(n);
-    }
-    closedir(d);
+    if (int err = listFolder(src, &names)) return err;
     for (const String& n : names)
       if (int err = copyTree(joinPath(src, n), joinPath(dst, n))) return err;
     chmod(dst.c_str(), st.st_mode & 07777);
@@ -370,13 +370,7 @@ Ref<FolderItem> FolderItem::entry(Int32 index, bool resolve) const {
   const Int64 stamp = static_cast<Int64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   if (stamp != listingStamp_ || index == 1) {
     listing_.clear();
-    if (DIR* d = opendir(path_.c_str())) {
-      while (dirent* e = readdir(d)) {
-        std::string_view n = e->d_name;
-        if (n != "." && n != "..") listing_.emplace_back(n);
-      }
-      closedir(d);
-    }
+    listFolder(path_, &listing_);  // an unreadable folder lists nothing
     std::sort(listing_.begin(), listing_.end());
     listingStamp_ = stamp;
   }

@@ -242,6 +242,19 @@ void park(Thread::Impl* t) {
   }
 }
 
+// Ends a thread that is neither running nor current: one never entered is
+// done at once; one that was is entered, so that its stack unwinds. Returns
+// whether it is still alive (it caught the end and went on).
+bool endStopped(Thread::Impl* t) {
+  unschedule(t);
+  if (!t->entered) {
+    t->state = Thread::Impl::S::Done;
+    return false;
+  }
+  enter(t);
+  return t->alive();
+}
+
 }  // namespace
 
 void Thread::Impl::runBody(Impl* self) {
@@ -324,14 +337,7 @@ Thread::~Thread() {
     impl_.release();
     return;
   }
-  unschedule(t);
-  if (!t->entered) {
-    t->state = Impl::S::Done;
-    park(t);
-    return;
-  }
-  enter(t);
-  if (t->alive()) {
+  if (endStopped(t)) {
     // It caught the end and went on: it ends at a later yield, on its own.
     t->owner = nullptr;
     park(t);
@@ -457,13 +463,7 @@ void Thread::Kill() {
   if (s.current == t) throw ThreadEndException();
   t->killRequested = true;
   if (t->state == Impl::S::Running) return;  // it resumed the running thread: it ends at its next yield
-  unschedule(t);
-  if (!t->entered) {
-    t->state = Impl::S::Done;
-    park(t);
-    return;
-  }
-  enter(t);
+  endStopped(t);
   park(t);
 }
 

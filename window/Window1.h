@@ -207,6 +207,11 @@ private:
   // GSel is one of the panels 1 to GCount.
   Boolean IsPanel(const Graph* g) const;
   void KeepRectangle();
+  // Moves the item of grid row `row` one place up (step -1) or down (+1) in
+  // the selected panel and in the grid, and selects it there.
+  void MoveItem(Int32 row, Int32 step);
+  // Every item of the selected panel shown or hidden, then listed and redrawn.
+  void SetAllShown(Boolean shown);
 };
 
 // The open main window, or a new one, built and opened before it is returned.

@@ -315,15 +315,8 @@ void GridWidget::wheelEvent(QWheelEvent* e) {
 }
 
 void GridWidget::keyPressEvent(QKeyEvent* e) {
-  if (!owner_) {
-    e->ignore();
-    return;
-  }
-  const String key = KeyText(*e);
-  if (key.empty()) {
-    e->ignore();
-    return;
-  }
+  const String key = KeyDownText(*e, owner_ != nullptr);
+  if (key.empty()) return;
   DataGrid* g = owner_;
   auto keep = g->shared_from_this();
   const unsigned char first = static_cast<unsigned char>(key[0]);
