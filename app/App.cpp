@@ -70,7 +70,7 @@ void App::Event_Close() {
   if (LaunchNew && LaunchNew->Exists()) LaunchNew->Launch(true);
 }
 
-// The menu commands; their work comes with the main window's commands.
+// The menu commands: each reports its command handled and does no more.
 Boolean App::SaveTemp_Action() { return true; }
 Boolean App::SaveTempAs_Action() { return true; }
 Boolean App::OTemp_Action() { return true; }

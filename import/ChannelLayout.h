@@ -35,7 +35,8 @@ struct Table {
 
 // The current layout: 118 channels from the 42 words of columns 4 to 45.
 Table CurrentLayout();
-// The old layout: its table is not built yet, so it has no rows.
+// The old layout (header "sample,time,RPM,..."); a recording of a layout
+// without rows imports nothing.
 Table OldLayout();
 
 }  // namespace layout

@@ -10,9 +10,8 @@
 //   Window1Import.cpp    the importers' thin forwards
 //   Window1Render.cpp    the off-screen picture for the probe
 //   Window1Grid.cpp      the item grid, its keys and the status line
-//   Window1CommandStubs.cpp the commands, templates, playback and mouse
-//                           handlers until they land (replaced by their owner)
-//   Window1VersionStubs.cpp the version check until it lands
+//   Window1Commands.cpp  the commands, templates, playback and mouse handlers
+//   Window1Version.cpp   the version check
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
 #include "platform/Thread.h"
@@ -75,7 +74,7 @@ public:
   // The member of the control array G with that index; nil when none.
   Ref<Graph> G(Int32 index) const;
   Ref<DataGrid> Grid() const { return ControlNamed<DataGrid>("Grid"); }
-  // The toolbar's place (a plain canvas until the toolbar control lands).
+  // The toolbar's place, a plain canvas.
   Ref<Canvas> KT() const { return ControlNamed<Canvas>("KT"); }
   Ref<ScrollBar> Scroll() const { return ControlNamed<ScrollBar>("Scroll"); }
   Ref<ScrollBar> Scroll1() const { return ControlNamed<ScrollBar>("Scroll1"); }

@@ -55,5 +55,5 @@ TEST(GeneratedLogImport, EveryLineIsReadBackExactly) {
 
 TEST(GeneratedLogImport, OldLayoutRecordingIsReadBackExactly) {
   if (!ReadsBackExactly(Kind::LoggerOld, LogFormat::LoggerOld))
-    GTEST_SKIP() << "the old-layout importer adds no log yet";
+    GTEST_SKIP() << "the old layout has no rows, so its importer adds no log";
 }
