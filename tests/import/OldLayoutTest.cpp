@@ -38,12 +38,11 @@ const std::set<String> kShown = {"RPM", "Target_AFR", "Final_AFR1", "Final_AFR2"
                                  "Spark_Advance_Log", "TPS", "Primary_Injector_Duty", "VSS", "Coolant_Temp",
                                  "Inlet_Air_Temp", "OilTemp", "BatteryVolts", "MassAirFlow", "InjectorPW1"};
 const std::set<String> kSigned16 = {"Spark_Advance_Log", "Delta_TPS", "OilTemp", "TransTemp", "DriveShaft_RPM"};
-const std::set<String> kSigned8 = {"TCS_Spark_RTD",  "Knock_CYL1_RTD", "Knock_CYL2_RTD",
-                                   "Knock_CYL3_RTD", "Knock_CYL4_RTD", "Knock_CYL5_RTD",
-                                   "Knock_CYL6_RTD", "Knock_CYL7_RTD", "Knock_CYL8_RTD"};
-const std::set<String> kScaled = {"Target_AFR",   "Final_AFR1",   "Final_AFR2",  "Spark_Advance_Log",
-                                  "Pressure_Ratio", "Launch_Time", "Delta_TPS",  "O2Fuel_MultA",
-                                  "O2Fuel_MultB", "BatteryVolts"};
+const std::set<String> kSigned8 = {"TCS_Spark_RTD", "Knock_CYL1_RTD", "Knock_CYL2_RTD", "Knock_CYL3_RTD",
+                                   "Knock_CYL4_RTD", "Knock_CYL5_RTD", "Knock_CYL6_RTD", "Knock_CYL7_RTD",
+                                   "Knock_CYL8_RTD"};
+const std::set<String> kScaled = {"Target_AFR", "Final_AFR1", "Final_AFR2", "Spark_Advance_Log", "Pressure_Ratio",
+                                  "Launch_Time", "Delta_TPS", "O2Fuel_MultA", "O2Fuel_MultB", "BatteryVolts"};
 
 // Each data word, from bit 31 down: "high-low name" or "bit name"; "-" for
 // bits that are not read; "name:high-low" for those bits of a joined value;
@@ -446,8 +445,9 @@ TEST_F(OldLayout, SpanIsHalvedUntilShorterThanTheLog) {
     const char* last;  // time of the second data line, the first at 0
     Int32 fitted;
   } cases[] = {
-      {"7", 5000},       {"10", 5000},  {"20", 20000},  {"25", 20000}, {"0", 20000},
-      {"-3", 20000},     {"0.0015", 1}, {"0.001", 1},   {"0.0005", 1},  // never a span of 0 ms
+      {"7", 5000}, {"10", 5000}, {"20", 20000}, {"25", 20000}, {"0", 20000}, {"-3", 20000},
+      // The halving stops at 1 ms: never a span of 0.
+      {"0.0015", 1}, {"0.001", 1}, {"0.0005", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.last);
