@@ -6,8 +6,9 @@
 
 void FitSpan(Double logLength) {
   if (!(logLength > 0 && logLength < static_cast<Double>(Globe::MaxTime))) return;
-  while (!(static_cast<Double>(Globe::MaxTime) < logLength)) {
-    Globe::MaxTime = ToInt32(Globe::MaxTime / 2.0);  // half of 1 is 0: the loop ends
+  // The span stops at 1 ms: a span of 0 would show no time at all.
+  while (Globe::MaxTime > 1 && !(static_cast<Double>(Globe::MaxTime) < logLength)) {
+    Globe::MaxTime = ToInt32(Globe::MaxTime / 2.0);
     YieldToNextThread();
   }
 }

@@ -4,8 +4,8 @@
 #include "import/Import.h"
 
 // Halves Globe::MaxTime, one yield per halving, until the visible span is
-// shorter than a log of the given length, when that length is above 0 and
-// below the span.
+// shorter than a log of the given length (or 1 ms), when that length is above
+// 0 and below the span.
 void FitSpan(Double logLength);
 
 // Fits the visible span to the log, cuts the span into its items (File.Apply)
