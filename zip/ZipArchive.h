@@ -87,9 +87,10 @@ protected:
   virtual Int32 z_addFolder(const Ref<FolderItem>& folder, std::string_view rawPath, Boolean followAliases,
                             Int32 mbMode, Boolean addUnixPerm, Boolean sizeOnly);
   virtual Boolean z_abort(const Ref<FolderItem>& item, Int32 code, const String& message, Boolean mayContinue);
-  virtual Int32 z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen, const Ref<SeqDataInputStream>& rsrcStream,
-                      Int32 rsrcLen, const Ref<MemoryBlock>& macBinaryHeader, std::string_view rawPath,
-                      const Ref<Date>& modDate, const Ref<ZipExtraField>& extra);
+  virtual Int32 z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen,
+                      const Ref<SeqDataInputStream>& rsrcStream, Int32 rsrcLen,
+                      const Ref<MemoryBlock>& macBinaryHeader, std::string_view rawPath, const Ref<Date>& modDate,
+                      const Ref<ZipExtraField>& extra);
   virtual void z_noWriteMsg();
   virtual Boolean z_writeDirectory();
   virtual Ref<MemoryBlock> z_makeMBHdr(Int32 dataLength, Int32 rsrcLength, std::string_view name,

@@ -115,7 +115,8 @@ void ZipArchiveData::checkDirectory(Dictionary<Ref<ZipEntry>>& table) {
         const Int32 p = lastInStr(slashed, "/._");
         if (p > 0) {
           // p is the "/" of "/._" in "/" + s: keep s up to that "/", drop the "._".
-          const String target = String(s.substr(0, static_cast<size_t>(p - 1))) + String(s.substr(static_cast<size_t>(p + 1)));
+          const auto at = static_cast<size_t>(p);
+          const String target = String(s.substr(0, at - 1)) + String(s.substr(at + 1));
           const String key = nameKey(target);
           if (table.HasKey(key)) {
             Ref<ZipEntry> owner = table.Value(key);
