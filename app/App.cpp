@@ -1,9 +1,9 @@
 #include "app/App.h"
 
-#include "model/Globe.h"
 #include "app/LeftBehind.h"
 #include "app/MenuBar1.h"
 #include "app/Preferences.h"
+#include "model/Globe.h"
 #include "platform/FolderItem.h"
 #include "platform/desktop/Dialogs.h"
 

@@ -1,7 +1,7 @@
 #include "app/ConfirmWin.h"
 
-#include "model/Globe.h"
 #include "app/ResourceTexts.h"
+#include "model/Globe.h"
 
 void ConfirmWin::Layout() {
   Title("Confirm");

@@ -21,4 +21,4 @@ namespace ResourceTexts {
 // Forgets what was read, so that the next call reads again: at the end of
 // the run, and in tests.
 void Forget();
-}
+}  // namespace ResourceTexts

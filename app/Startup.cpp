@@ -3,11 +3,11 @@
 #include "app/App.h"
 #include "app/DLWin.h"
 #include "app/FileTypes1.h"
-#include "model/Globe.h"
 #include "app/MenuBar1.h"
 #include "app/Preferences.h"
 #include "app/ResourceTexts.h"
 #include "import/Import.h"
+#include "model/Globe.h"
 #include "window/Window1Host.h"
 
 namespace {

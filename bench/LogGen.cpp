@@ -130,10 +130,8 @@ public:
   void Line(Int64 n, Out* o, std::vector<double>* values) const {
     const State s = Engine(n, interval_);
     if (values) values->clear();
-    if (kind_ == Kind::User || kind_ == Kind::Dealer)
-      TextLine(n, s, o, values);
-    else
-      LoggerLine(n, s, o, values);
+    if (kind_ == Kind::User || kind_ == Kind::Dealer) TextLine(n, s, o, values);
+    else LoggerLine(n, s, o, values);
   }
 
 private:
@@ -208,9 +206,7 @@ private:
           if (std::string_view(ch.name) == "MAP") mapRaw = sample;
           break;
         }
-        case Special::MapPsi:
-          sample = ConvertMBar(static_cast<Int32>(mapRaw * 10));
-          break;
+        case Special::MapPsi: sample = ConvertMBar(static_cast<Int32>(mapRaw * 10)); break;
         case Special::RpmLimit: {
           const UInt64 r = static_cast<UInt64>(std::clamp<Int64>(std::llround(v), 0, 65535));
           word[12] |= r >> 8;
@@ -222,8 +218,7 @@ private:
           word[ch.col] = static_cast<UInt64>(std::clamp<Int64>(std::llround(v), 0, 4294967295));
           sample = static_cast<double>(word[ch.col]);
           break;
-        case Special::Unsettled:
-          break;
+        case Special::Unsettled: break;
         case Special::Joined: {
           const UInt64 r = static_cast<UInt64>(std::clamp<Int64>(std::llround(v), 0, 255));
           if (ch.col == 10) {  // Inlet_Air_Temp: bits 7-6 in column 10, 5-0 in column 11

@@ -17,7 +17,7 @@ struct Channel {
   int col;
   int low;
   int bits;
-  int sign;  // 0, 8 or 16: the signed reading
+  int sign;     // 0, 8 or 16: the signed reading
   bool scaled;  // hundredths
   Special special;
 };

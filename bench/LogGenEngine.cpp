@@ -16,9 +16,7 @@ UInt64 splitmix(UInt64 x) {
 
 }  // namespace
 
-double jitter(const State& s, int k) {
-  return static_cast<double>((s.noise >> (8 * (k & 7))) & 0xFF) / 127.5 - 1.0;
-}
+double jitter(const State& s, int k) { return static_cast<double>((s.noise >> (8 * (k & 7))) & 0xFF) / 127.5 - 1.0; }
 
 double clampd(double v, double lo, double hi) { return v < lo ? lo : v > hi ? hi : v; }
 
@@ -31,10 +29,10 @@ State Engine(Int64 line, Int64 intervalMs) {
   const double drive = 0.5 * std::sin(a1 * t) + 0.3 * std::sin(a2 * t - 1.2) + 0.2 * std::sin(a3 * t - 1.5);
   const double rawTh = (drive + 0.25) * 90;
   s.th = clampd(rawTh, 0, 100);
-  s.dth = (rawTh > 0 && rawTh < 100)
-              ? 90 * (0.5 * a1 * std::cos(a1 * t) + 0.3 * a2 * std::cos(a2 * t - 1.2) +
-                      0.2 * a3 * std::cos(a3 * t - 1.5))
-              : 0;
+  s.dth =
+      (rawTh > 0 && rawTh < 100)
+          ? 90 * (0.5 * a1 * std::cos(a1 * t) + 0.3 * a2 * std::cos(a2 * t - 1.2) + 0.2 * a3 * std::cos(a3 * t - 1.5))
+          : 0;
   s.speed = clampd(55 + 60 * std::sin(kTwoPi / 311 * t - 1.2) + 25 * std::sin(kTwoPi / 71 * t - 1.0), 0, 240);
   s.gear = s.speed < 1 ? 1 : std::min(6.0, 1 + std::floor(s.speed / 35));
   static const double ratio[7] = {0, 110, 70, 50, 38, 31, 26};

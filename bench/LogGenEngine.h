@@ -10,15 +10,15 @@ inline constexpr Int64 kStartOfDayMs = 27000000;
 inline constexpr Int64 kDayMs = 86400000;
 
 struct State {
-  double t;        // seconds since the first line
-  double th;       // throttle, %
-  double dth;      // its rate, %/s
-  double speed;    // km/h
-  double gear;     // 1..6
+  double t;      // seconds since the first line
+  double th;     // throttle, %
+  double dth;    // its rate, %/s
+  double speed;  // km/h
+  double gear;   // 1..6
   double rpm;
-  double mapKPa;   // absolute
-  double boost;    // psi
-  double load;     // %
+  double mapKPa;                           // absolute
+  double boost;                            // psi
+  double load;                             // %
   double coolant, iat, oilT, transT, egt;  // deg C
   double afr, targetAfr;
   double spark;    // deg, negative under heavy load

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "model/Globe.h"
 #include "bench/LogGen.h"
 #include "commands/OpenLog.h"
 #include "model/File.h"
+#include "model/Globe.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 //
 //   telvane-probe import FILE                    what the imported log holds
 //   telvane-probe render FILE OUT.png [W H]      the picture after opening it
-#include "model/Globe.h"
 #include "bench/Probe.h"
 #include "bench/ProbeRender.h"
 #include "commands/OpenLog.h"
+#include "model/Globe.h"
 
 #include <chrono>
 #include <cstdio>

@@ -23,8 +23,8 @@ struct ImportProgress {
 
 // What an importer read.
 struct ImportResult {
-  Ref<File> Log;            // nil when no log was made
-  Int64 SkippedLines = 0;   // lines that added neither a sample nor a channel
+  Ref<File> Log;           // nil when no log was made
+  Int64 SkippedLines = 0;  // lines that added neither a sample nor a channel
 };
 
 ImportResult ImportKorvelUser(std::string_view text, const String* fileName, const ImportProgress& progress = {});
@@ -32,8 +32,7 @@ ImportResult ImportKorvelDealer(std::string_view text, const String* fileName, c
 // Logger recordings in the current channel layout.
 ImportResult ImportKorvelLogger(std::string_view text, const String* fileName, const ImportProgress& progress = {});
 // Logger recordings in the old channel layout.
-ImportResult ImportKorvelLoggerOld(std::string_view text, const String* fileName,
-                                   const ImportProgress& progress = {});
+ImportResult ImportKorvelLoggerOld(std::string_view text, const String* fileName, const ImportProgress& progress = {});
 
 // Which importer a text's beginning selects.
 enum class LogFormat { Unknown, LoggerOld, Logger, User, Dealer };

@@ -4,8 +4,7 @@
 
 LogFormat DetectLogFormat(std::string_view text) {
   if (BeginsWith(text, "sample,time,RPM,1,2,3,4,5,6,7")) return LogFormat::LoggerOld;
-  if (BeginsWith(text, "sample,time,Log,1,2,3,4,5,6,7") ||
-      BeginsWith(text, "sample,time,Log,P1,P2,P3,P4,P5,P6,P7"))
+  if (BeginsWith(text, "sample,time,Log,1,2,3,4,5,6,7") || BeginsWith(text, "sample,time,Log,P1,P2,P3,P4,P5,P6,P7"))
     return LogFormat::Logger;
   if (BeginsWith(text, "Interval (ms),")) return LogFormat::User;
   if (BeginsWith(text, "Created")) return LogFormat::Dealer;

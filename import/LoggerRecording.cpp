@@ -1,11 +1,11 @@
 // Logger recordings: a header line, then data lines ending with CR LF. Column
 // 2 ends with the line's time in seconds; the data words from column 4 on are
 // decoded by the layout's channel table.
-#include "model/Globe.h"
 #include "import/ChannelLayout.h"
 #include "import/FieldReader.h"
 #include "import/ImportFrame.h"
 #include "import/LoggerHelpers.h"
+#include "model/Globe.h"
 
 #include <algorithm>
 #include <limits>
@@ -51,10 +51,8 @@ Double DecodeSpecial(const layout::Row& r, const UInt32* words, const Double* wh
       if (r.sign == layout::Sign8) v = Signed8(v);
       return r.scaled ? v * 0.01 : v;
     }
-    case layout::Whole:
-      return whole[r.col];
-    case layout::Field:
-      break;
+    case layout::Whole: return whole[r.col];
+    case layout::Field: break;
   }
   return 0;
 }

@@ -1,17 +1,17 @@
 #include "platform/FolderItem.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
@@ -449,9 +449,7 @@ Ref<Date> FolderItem::CreationDate() const {
 
 bool FolderItem::SetCreationDate(const Date&) { return setError(ENOTSUP); }
 
-bool FolderItem::CreateAsFolder() {
-  return setError(mkdir(path_.c_str(), 0777) == 0 ? 0 : errno);
-}
+bool FolderItem::CreateAsFolder() { return setError(mkdir(path_.c_str(), 0777) == 0 ? 0 : errno); }
 
 bool FolderItem::CopyFileTo(const FolderItem& dest) {
   const String target = dest.Directory() ? joinPath(dest.path_, Name()) : dest.path_;
@@ -497,9 +495,7 @@ bool FolderItem::Delete() {
   return setError(r == 0 ? 0 : errno);
 }
 
-void FolderItem::SetLaunchHook(std::function<bool(const FolderItem&, Boolean)> hook) {
-  launchHook() = std::move(hook);
-}
+void FolderItem::SetLaunchHook(std::function<bool(const FolderItem&, Boolean)> hook) { launchHook() = std::move(hook); }
 
 bool FolderItem::Launch(Boolean activate) const {
   const String name = Name();
@@ -543,9 +539,7 @@ Ref<TextOutputStream> FolderItem::CreateTextFileAtomic() {
   return openStream<TextOutputStream>(file_detail::OpenMode::CreateAtomic);
 }
 
-Ref<TextInputStream> FolderItem::OpenAsTextFile() {
-  return openStream<TextInputStream>(file_detail::OpenMode::Read);
-}
+Ref<TextInputStream> FolderItem::OpenAsTextFile() { return openStream<TextInputStream>(file_detail::OpenMode::Read); }
 
 Ref<FolderItem> GetFolderItem(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return nil;

@@ -383,9 +383,7 @@ std::string_view NthFieldView(std::string_view s, std::string_view sep, Int32 n)
   return s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start);
 }
 
-String NthField(std::string_view s, std::string_view sep, Int32 n) {
-  return String(NthFieldView(s, sep, n));
-}
+String NthField(std::string_view s, std::string_view sep, Int32 n) { return String(NthFieldView(s, sep, n)); }
 
 Int32 InStrB(Int32 start, std::string_view s, std::string_view find) {
   if (start < 1) start = 1;

@@ -1,12 +1,12 @@
 #include "window/HistTable.h"
 
-#include "window/Designed.h"
-#include "model/Globe.h"
 #include "model/File.h"
+#include "model/Globe.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
 #include "platform/desktop/System.h"
+#include "window/Designed.h"
 
 #include <algorithm>
 #include <string_view>
@@ -104,8 +104,8 @@ Boolean HistTable::Grid_KeyDown(DataGrid& grid, Int32, Int32, Int32) {
 void HistTable::BevelButton1_Action(BevelButton&) {
   if (Globe::Files.Ubound() < 1) return;
   const Ref<File> log = Globe::Files(1);
-  static constexpr std::string_view kNames[] = {"RPM", "MAP-PSI", "Final_AFR1", "Target_AFR", "O2Fuel_MultA",
-                                                "O2Fuel_MultB"};
+  static constexpr std::string_view kNames[] = {"RPM",        "MAP-PSI",      "Final_AFR1",
+                                                "Target_AFR", "O2Fuel_MultA", "O2Fuel_MultB"};
   Int32 at[std::size(kNames)] = {};
   for (Int32 i = 1; i <= log->Items.Ubound(); ++i)
     for (size_t k = 0; k < std::size(kNames); ++k)

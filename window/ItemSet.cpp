@@ -1,10 +1,10 @@
 #include "window/ItemSet.h"
 
-#include "window/Designed.h"
-#include "window/Window1.h"
 #include "platform/Text.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Graphics.h"
+#include "window/Designed.h"
+#include "window/Window1.h"
 
 Ref<class ItemSet> ItemSet() { return WindowAccessor<class ItemSet>(); }
 

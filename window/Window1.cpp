@@ -3,10 +3,10 @@
 
 #include "model/File.h"
 #include "model/Globe.h"
-#include "window/Designed.h"
-#include "window/Window1Host.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Menu.h"
+#include "window/Designed.h"
+#include "window/Window1Host.h"
 
 #include <algorithm>
 #include <vector>
@@ -121,10 +121,9 @@ void Window1::AddItemGrid() {
   auto grid = New<DataGrid>();
   AddControl("Grid", grid);
   designed::Place(*grid, {724, 46, 246, 380}, {.Top = true, .Right = true, .Bottom = true}, 1);
-  designed::Apply(*grid, {.Cols = 4,
-                          .SelectionColor = HexColor(0x2FE1EB),
-                          .CellEvenColor = HexColor(0xDEDEDE),
-                          .StartupCocoaFont = ""});
+  designed::Apply(
+      *grid,
+      {.Cols = 4, .SelectionColor = HexColor(0x2FE1EB), .CellEvenColor = HexColor(0xDEDEDE), .StartupCocoaFont = ""});
   grid->Open = Handler(this, &Window1::Grid_Open);
   grid->CellAction = Handler(this, &Window1::Grid_CellAction);
   grid->CellDblClick = Handler(this, &Window1::Grid_CellDblClick);
@@ -276,10 +275,8 @@ Boolean Window1::Event_CancelClose(Boolean appQuitting) {
 }
 
 void Window1::SetFile(Int32 index) {
-  if (Globe::Files.Ubound() < 1)
-    Title("Telvane");
-  else
-    Title("Telvane: " + Globe::Files(index)->Name);
+  if (Globe::Files.Ubound() < 1) Title("Telvane");
+  else Title("Telvane: " + Globe::Files(index)->Name);
 }
 
 Ref<class Window1> Window1() { return WindowAccessor<class Window1>(); }

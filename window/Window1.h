@@ -113,10 +113,9 @@ public:
   void BevelButton2_Action(BevelButton& button);
   void Timer2_Action(Timer& timer);
   void Thread1_Run(Thread& thread);
-  void versSocket_ReceiveProgress(HTTPSocket& socket, Int32 bytesReceived, Int32 totalBytes,
-                                  const String& newData);
-  void versSocket_PageReceived(HTTPSocket& socket, const String& url, Int32 httpStatus,
-                               const InternetHeaders& headers, const String& content);
+  void versSocket_ReceiveProgress(HTTPSocket& socket, Int32 bytesReceived, Int32 totalBytes, const String& newData);
+  void versSocket_PageReceived(HTTPSocket& socket, const String& url, Int32 httpStatus, const InternetHeaders& headers,
+                               const String& content);
   void versSocket_DownloadComplete(HTTPSocket& socket, const String& url, Int32 httpStatus,
                                    const InternetHeaders& headers, const Ref<FolderItem>& file);
 

@@ -1,9 +1,9 @@
 // Window1: the graph panels on the pages of the tab panel, the selection, the
 // cursor and the re-cut of the visible span.
-#include "model/Globe.h"
 #include "model/File.h"
-#include "window/Window1.h"
+#include "model/Globe.h"
 #include "platform/Numbers.h"
+#include "window/Window1.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 // Window1: the item grid beside the graphs (the selected panel's items with
 // their shown flag, colour and name), its keys, and the status line.
-#include "model/Globe.h"
 #include "model/File.h"
-#include "window/ItemSet.h"
-#include "window/Window1.h"
+#include "model/Globe.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/desktop/System.h"
+#include "window/ItemSet.h"
+#include "window/Window1.h"
 
 namespace {
 

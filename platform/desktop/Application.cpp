@@ -2,8 +2,8 @@
 
 #include "platform/FolderItem.h"
 #include "platform/Thread.h"
-#include "platform/desktop/Dialogs.h"
 #include "platform/desktop/DesktopInternal.h"
+#include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Menu.h"
 #include "platform/desktop/Responder.h"
 #include "platform/desktop/Window.h"
@@ -17,8 +17,8 @@
 #include <QUrl>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 using namespace qtaccess;
@@ -233,9 +233,7 @@ Int32 Application::Run(int argc, char** argv) {
   g_current = this;
   auto keep = shared_from_this();
   running_ = true;
-  QTimer::singleShot(0, [this] {
-    Dispatch([this] { ApplicationEvents::open(*this); });
-  });
+  QTimer::singleShot(0, [this] { Dispatch([this] { ApplicationEvents::open(*this); }); });
   QApplication::exec();
   running_ = false;
   // Windows that were still open when the loop ended.

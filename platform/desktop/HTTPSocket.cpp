@@ -162,7 +162,8 @@ void HTTPSocket::start(const String& url, const String& path) {
   QNetworkRequest req(u);
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   for (Int32 i = 0; i < requestHeaders_.Count(); ++i)
-    req.setRawHeader(QByteArray::fromStdString(requestHeaders_.Name(i)), QByteArray::fromStdString(requestHeaders_.Value(i)));
+    req.setRawHeader(QByteArray::fromStdString(requestHeaders_.Name(i)),
+                     QByteArray::fromStdString(requestHeaders_.Value(i)));
   if (timeout_ > 0) req.setTransferTimeout(timeout_ * 1000);
   QNetworkReply* r = manager().get(req);
   d.reply = r;

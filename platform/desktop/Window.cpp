@@ -102,7 +102,8 @@ struct Window::Impl : qtaccess::Surface {
   QImage& image() override { return paintSurface; }
   void touched(const QRect&) override {}
   QColor clearColor() const override {
-    return hasBackColor ? ToQColor(backColor) : (content ? content->palette().color(QPalette::Window) : QColor(Qt::white));
+    return hasBackColor ? ToQColor(backColor)
+                        : (content ? content->palette().color(QPalette::Window) : QColor(Qt::white));
   }
 
   // Geometry: the menu bar's height above the content, the top widget's
@@ -176,20 +177,13 @@ void Window::Impl::applyFlags() {
   switch (frame) {
     case MovableModal:
     case ModalDialog:
-    case Sheet:
-      f = Qt::Dialog;
-      break;
+    case Sheet: f = Qt::Dialog; break;
     case Floating:
-    case GlobalFloating:
-      f = Qt::Tool | Qt::WindowStaysOnTopHint;
-      break;
+    case GlobalFloating: f = Qt::Tool | Qt::WindowStaysOnTopHint; break;
     case PlainBox:
     case ShadowedBox:
-    case Rounded:
-      f = Qt::Window | Qt::FramelessWindowHint;
-      break;
-    default:
-      f = Qt::Window;
+    case Rounded: f = Qt::Window | Qt::FramelessWindowHint; break;
+    default: f = Qt::Window;
   }
   f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (closeButton) f |= Qt::WindowCloseButtonHint;
@@ -358,7 +352,6 @@ PushButton* Window::Impl::buttonWith(bool wantDefault) {
       if ((wantDefault ? b->Default() : b->Cancel()) && b->IsShown() && b->Enabled()) return b.get();
   return nullptr;
 }
-
 
 namespace {
 

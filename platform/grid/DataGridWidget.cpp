@@ -224,8 +224,9 @@ void GridWidget::paintEvent(QPaintEvent*) {
   }
   p.setClipping(false);
   if (l.vbar && l.headerH > 0) p.fillRect(QRect(l.width, 0, DataGridCore::kScrollBar, 0), kHeaderFill);
-  if (l.vbar && l.hbar) p.fillRect(QRect(l.width, l.height, DataGridCore::kScrollBar, DataGridCore::kScrollBar),
-                                   palette().color(QPalette::Window));
+  if (l.vbar && l.hbar)
+    p.fillRect(QRect(l.width, l.height, DataGridCore::kScrollBar, DataGridCore::kScrollBar),
+               palette().color(QPalette::Window));
   p.setPen(hasFocus() && g.UseFocusRing() ? kFocusRing : kFrame);
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "model/Globe.h"
 #include "app/ResourceTexts.h"
 #include "commands/OpenLog.h"
 #include "model/File.h"
+#include "model/Globe.h"
 #include "platform/FolderItem.h"
 #include "tests/support/TempHome.h"
 

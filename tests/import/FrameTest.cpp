@@ -78,12 +78,12 @@ TEST_F(Frame, EveryFormatBuildsTheLogTheSameWay) {
 
 TEST_F(Frame, NoDataLineAddsNoLog) {
   const char* texts[] = {
-      "Interval (ms),20\n,A,B\n",            // user: header only
-      "Interval (ms),20\n,A,B\n0:0:1:0:0,5",  // and a last line without all its fields
-      "Created\r\nTimestamp (ms)\tA\t\r\n",  // dealer: header only
+      "Interval (ms),20\n,A,B\n",                // user: header only
+      "Interval (ms),20\n,A,B\n0:0:1:0:0,5",     // and a last line without all its fields
+      "Created\r\nTimestamp (ms)\tA\t\r\n",      // dealer: header only
       "Created\nTimestamp (ms)\tA\t\n5\t1\t\n",  // LF alone ends no dealer line
-      "sample,time,Log,1,2,3,4,5,6,7\r\n",   // logger: header only
-      "sample,time,Log,1,2,3,4,5,6,7",       // no line end at all
+      "sample,time,Log,1,2,3,4,5,6,7\r\n",       // logger: header only
+      "sample,time,Log,1,2,3,4,5,6,7",           // no line end at all
   };
   for (const char* text : texts) {
     int closes = 0;

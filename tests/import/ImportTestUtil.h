@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "model/Globe.h"
 #include "commands/OpenLog.h"
 #include "model/File.h"
+#include "model/Globe.h"
 #include "tests/support/TempHome.h"
 
 namespace importtest {

@@ -41,7 +41,7 @@ TEST_F(UserLog, CrLfLinesKeepTheirCr) {
 struct Case {
   const char* what;
   const char* text;
-  N names;           // items from 1
+  N names;              // items from 1
   std::vector<V> vals;  // samples of items 1, 2, ...
 };
 
@@ -106,10 +106,7 @@ const Case kCases[] = {
      "Interval (ms),20\n,A,B\n0:0:0:0:1,1,2\n0:0:0:0:2,3",
      {"Time", "A", "B"},
      {{0}, {1}, {2}}},
-    {"a last header line without LF adds nothing",
-     "Interval (ms),20\n,A\n0:0:0:0:1,1\n,B",
-     {"Time", "A"},
-     {{0}, {1}}},
+    {"a last header line without LF adds nothing", "Interval (ms),20\n,A\n0:0:0:0:1,1\n,B", {"Time", "A"}, {{0}, {1}}},
 };
 
 TEST_F(UserLog, Lines) {

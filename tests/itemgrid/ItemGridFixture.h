@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/Startup.h"
-#include "model/Globe.h"
 #include "model/File.h"
-#include "window/Window1.h"
+#include "model/Globe.h"
 #include "platform/desktop/QtAccess.h"
+#include "window/Window1.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "model/Globe.h"
 #include "bench/LogGen.h"
 #include "commands/OpenLog.h"
 #include "model/File.h"
+#include "model/Globe.h"
 
 using loggen::Kind;
 

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/Startup.h"
-#include "model/Globe.h"
 #include "model/File.h"
-#include "window/Window1.h"
+#include "model/Globe.h"
 #include "platform/Thread.h"
+#include "window/Window1.h"
 
 namespace windowtest {
 
