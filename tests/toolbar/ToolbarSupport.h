@@ -7,6 +7,7 @@
 #include "toolbar/ToolBar.h"
 
 #include "platform/desktop/Desktop.h"
+#include "platform/desktop/Responder.h"
 
 #include <vector>
 
