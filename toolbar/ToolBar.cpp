@@ -18,10 +18,11 @@ Ref<ToolBar> ToolBar::Self() { return Ref<ToolBar>(std::static_pointer_cast<Tool
 void ToolBar::Setup(const String& name, Int32 left, Int32 top, Int32 width, Int32 height, Boolean vertical,
                     const Ref<TBStyle>& style, Int32 toolbarStyle, Boolean isPreference, Int32 iconSize) {
   if (!style) throw NilObjectException("The toolbar needs a drawing style.");
+  // The name is not given to the control: its window finds it by the name
+  // under which it was added.
   Left(left);
   Top(top);
   Width(width);
-  Name(name);
   vertical_ = vertical;
   ButtonStyle = style;
   ToolbarStyle = toolbarStyle >= 1 && toolbarStyle <= 4 ? toolbarStyle : 0;

@@ -62,7 +62,8 @@ public:
   void CreateButton(const String& name, const String& caption, const String& helpTag, const Ref<Picture>& icon,
                     const Ref<Picture>& iconMask, const Ref<Picture>& icon16, const Ref<Picture>& iconMask16,
                     Boolean visible, Boolean enabled, const Ref<MenuItem>& menu);
-  // style must not be nil (NilObjectException, nothing changed).
+  // style must not be nil (NilObjectException, nothing changed). The control
+  // keeps its Name.
   void Setup(const String& name, Int32 left, Int32 top, Int32 width, Int32 height, Boolean vertical,
              const Ref<TBStyle>& style, Int32 toolbarStyle, Boolean isPreference, Int32 iconSize);
   void MouseClick(TBButton& cell);

@@ -101,10 +101,11 @@ TEST(ToolBarSetup, BeforeSetupAndOddFlagCombinations) {
 
 TEST(ToolBarSetup, PlacesTheBarAndKeepsItsSettings) {
   auto bar = New<ToolBar>();
+  bar->Name("KT");
   std::vector<std::vector<Int32>> resized;
   bar->Resized = [&](ToolBar&, Int32 l, Int32 t, Int32 w, Int32 h) { resized.push_back({l, t, w, h}); };
   bar->Setup("Main", 3, 4, 970, 300, false, New<TBStyleFudge>(), 3, true, 24);
-  EXPECT_EQ(bar->Name(), "Main");
+  EXPECT_EQ(bar->Name(), "KT") << "its window finds it by this name";
   EXPECT_EQ(bar->Left(), 3);
   EXPECT_EQ(bar->Top(), 4);
   EXPECT_EQ(bar->Width(), 970);
