@@ -104,7 +104,8 @@ void ToolBar::Update() {
 }
 
 void ToolBar::StretchControl() {
-  if (!StretchBtn || !useIcon_ || isDragging_) return;
+  // The spare room is measured along a row: a column does not stretch.
+  if (!StretchBtn || !useIcon_ || isDragging_ || vertical_) return;
   RectControl& c = *StretchBtn->RectControl;
   const Int32 w = Width();
   if (w < LastButtonEnd && c.Width() == StretchDefault) return;

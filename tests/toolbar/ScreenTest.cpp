@@ -98,3 +98,53 @@ TEST(ToolbarScreens, CellLooksAndOverflow) {
   EXPECT_TRUE(ToolBarTestAccess::HasMore(*narrow));
   looks->Event_MouseUp(press->x + 10, 10);
 }
+
+namespace {
+class MainLikeWin : public Window {
+protected:
+  void Layout() override {
+    Width(970);
+    Height(60);
+  }
+};
+}  // namespace
+
+TEST(ToolbarScreens, TheMainWindowsBarWideAndNarrow) {
+  // The main window's bar: 18 buttons and 6 spacers, small icons, no captions.
+  const char* rows[] = {" ", "Open", "CloseAll", "-", " ", "OTemp", "STemp", "SAsTemp", "NTemp", "CloseTemp",
+                        "-", " ", "Add", "Del", "-", " ", "SBack", "Back", "Play", "Next", "SNext", " ",
+                        "ResetZoom", "ZoomIn", "ZoomOut", " ", "Help"};
+  auto win = WindowAccessor<MainLikeWin>();
+  auto build = [&](const String& name, Int32 top, Int32 width) {
+    auto bar = New<ToolBar>();
+    win->AddControl(name, bar);
+    bar->Setup("Main", 0, top, width, 24, false, New<TBStyleFudge>(), 3, false, 16);
+    const Color colours[] = {RGB(200, 40, 40), RGB(40, 140, 40), RGB(40, 60, 200), RGB(200, 140, 0)};
+    Int32 n = 0;
+    for (const char* r : rows) {
+      const String key = r;
+      if (key == " ") bar->CreateSpacer(true);
+      else if (key == "-") bar->CreateSpacer(false);
+      else {
+        Ref<Picture> icon, mask;
+        DiscIcon(colours[n++ % 4], icon, mask);
+        bar->CreateButton(key, key, key, icon, mask, icon, mask, true, true, nil);
+      }
+    }
+    bar->NoCustomize = true;
+    bar->Update();
+    bar->Event_Paint(bar->GetGraphics(), {});
+    bar->Event_Paint(bar->GetGraphics(), {});
+    return bar;
+  };
+  auto wide = build("Wide", 0, 970);
+  wide->SelectButton("Play", true);
+  wide->Event_Paint(wide->GetGraphics(), {});
+  auto narrow = build("Narrow", 30, 400);
+  EXPECT_FALSE(ToolBarTestAccess::HasMore(*wide));
+  EXPECT_TRUE(ToolBarTestAccess::HasMore(*narrow));
+  auto shot = ContentPicture(*win);
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(shot->Save(ScreensDir() + "/toolbar-main.png"));
+}
+

@@ -404,7 +404,7 @@ TEST(ToolBarLayout, StretchingControlTakesTheSpareWidth) {
   }
 }
 
-TEST(ToolBarLayout, NoStretchingInLabelsOnlyOrForAHiddenItem) {
+TEST(ToolBarLayout, NoStretchingInLabelsOnlyForAHiddenItemOrInAColumn) {
   auto bar = MakeBar(4, false, 0, 0, 600, 24);
   auto field = New<TextField>();
   field->Width(100);
@@ -422,6 +422,16 @@ TEST(ToolBarLayout, NoStretchingInLabelsOnlyOrForAHiddenItem) {
   EXPECT_FALSE(ToolBarTestAccess::StretchBtn(*hidden));
   EXPECT_TRUE(hidden->ButtonsUsed.Empty());
   EXPECT_FALSE(other->Visible());
+
+  // A column does not stretch its control into the spare room: the control
+  // has its cell's inside, the bar's width less two gaps.
+  auto column = MakeBar(3, true, 0, 0, 60, 400);
+  auto third = New<TextField>();
+  third->Width(40);
+  column->CreateControl("Find", "Find", "", true, third, true);
+  column->Update();
+  column->Event_Paint(column->GetGraphics(), {});
+  EXPECT_EQ(third->Width(), 60 - 16);
 }
 
 // ---------------------------------------------------------------------------
