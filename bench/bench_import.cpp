@@ -1,4 +1,4 @@
-// Import speed and peak memory of the three importers on large generated logs
+// Import speed and peak memory of the importers on large generated logs
 // (1,000,000 data lines unless TELVANE_BENCH_LINES says otherwise; read from
 // TELVANE_BENCH_LOGS when bench/run has written them). Counters: the text's
 // size, the samples, the peak resident memory of the process during one
@@ -101,3 +101,4 @@ void Import(benchmark::State& state, loggen::Kind kind) {
 BENCHMARK_CAPTURE(Import, user, loggen::Kind::User)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Import, dealer, loggen::Kind::Dealer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Import, logger, loggen::Kind::Logger)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(Import, logger_old, loggen::Kind::LoggerOld)->Unit(benchmark::kMillisecond)->Iterations(3);

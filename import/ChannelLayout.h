@@ -35,7 +35,7 @@ struct Table {
 
 // The current layout: 118 channels from the 42 words of columns 4 to 45.
 Table CurrentLayout();
-// The old layout: its table is not built yet, so it has no rows.
+// The old layout: 108 channels from the 37 words of columns 4 to 19 and 21 to 41.
 Table OldLayout();
 
 }  // namespace layout

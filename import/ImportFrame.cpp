@@ -60,8 +60,9 @@ void Frame::closeProgress() {
 
 void FitSpan(Double maxBottom) {
   if (!(maxBottom > 0 && maxBottom < static_cast<Double>(Globe::MaxTime))) return;
-  while (!(static_cast<Double>(Globe::MaxTime) < maxBottom)) {
-    Globe::MaxTime = ToInt32(Globe::MaxTime / 2.0);  // half of 1 is 0: the loop ends
+  // The span stops at 1 ms: a span of 0 would show no time at all.
+  while (Globe::MaxTime > 1 && !(static_cast<Double>(Globe::MaxTime) < maxBottom)) {
+    Globe::MaxTime = ToInt32(Globe::MaxTime / 2.0);
     YieldToNextThread();
   }
 }

@@ -117,8 +117,8 @@ private:
 };
 
 // The span fitting: halves Globe::MaxTime, one yield per halving, until it is
-// shorter than a log of the given length, when that length is above 0 and
-// below the span.
+// shorter than a log of the given length (or 1 ms), when that length is above
+// 0 and below the span.
 void FitSpan(Double maxBottom);
 
 }  // namespace importframe

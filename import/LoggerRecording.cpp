@@ -104,8 +104,9 @@ public:
     for (size_t c = std::max<size_t>(col + 1, 4); c <= lastColumn_; ++c) words_[c] = 0, whole_[c] = 0;
 
     const Double t = ReadValue(LastPart(timeField, ' '));
-    if (base_ == -1.0) {
+    if (!baseSet_) {
       base_ = t;
+      baseSet_ = true;
       time_.Append(0);
     } else {
       time_.Append((t - base_) * 1000);
@@ -146,7 +147,9 @@ private:
   bool isWhole_[kMaxColumns] = {};
   UInt32 words_[kMaxColumns] = {};
   Double whole_[kMaxColumns] = {};
-  Double base_ = -1.0;         // -1: not yet set
+  // A flag of its own: a first line at -1 s is a time like any other.
+  bool baseSet_ = false;
+  Double base_ = 0;
   std::vector<Double> block_;  // row k's samples of the block at k * kBlock
   size_t filled_ = 0;
 };

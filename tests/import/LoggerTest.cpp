@@ -378,7 +378,7 @@ TEST_F(Logger, Times) {
       {"the last blank-separated part counts", {"a b 3.5", "2024-01-01 4"}, {0, 500}},
       {"a column ending with a blank reads 0", {"x 2.5", "x "}, {0, -2500}},
       {"times are not sorted", {"10", "9.5"}, {0, -500}},
-      {"a first time of -1 leaves the base unset", {"-1", "2", "3"}, {0, 0, 1000}},
+      {"a first time of -1 is the base", {"-1", "2", "3"}, {0, 3000, 4000}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -419,14 +419,6 @@ TEST_F(Logger, Framing) {
   }
   EXPECT_FALSE(ImportKorvelLogger(head + "\r\n\r\n", nullptr));  // only empty lines: no log
   EXPECT_FALSE(ImportKorvelLogger(String(kHead) + "\n" + a + "\n", nullptr));
-}
-
-TEST_F(Logger, OldLayoutIsRecognisedButNotYetRead) {
-  const String text = "sample,time,RPM,1,2,3,4,5,6,7\r\n" + DataLine().Build() + "\r\n";
-  EXPECT_EQ(DetectLogFormat(text), LogFormat::LoggerOld);
-  EXPECT_FALSE(ImportLog(LogFormat::LoggerOld, text, nullptr));
-  EXPECT_EQ(LogCount(), 0);
-  EXPECT_FALSE(ImportRunning());
 }
 
 }  // namespace

@@ -51,9 +51,5 @@ TEST(GeneratedLogImport, EveryLineIsReadBackExactly) {
   EXPECT_TRUE(ReadsBackExactly(Kind::Logger, LogFormat::Logger));
   EXPECT_TRUE(ReadsBackExactly(Kind::User, LogFormat::User));
   EXPECT_TRUE(ReadsBackExactly(Kind::Dealer, LogFormat::Dealer));
-}
-
-TEST(GeneratedLogImport, OldLayoutRecordingIsReadBackExactly) {
-  if (!ReadsBackExactly(Kind::LoggerOld, LogFormat::LoggerOld))
-    GTEST_SKIP() << "the old-layout importer adds no log yet";
+  EXPECT_TRUE(ReadsBackExactly(Kind::LoggerOld, LogFormat::LoggerOld));
 }

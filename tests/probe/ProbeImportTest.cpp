@@ -36,6 +36,7 @@ std::string Fixture(const std::string& name) { return testsupport::Fixture("prob
 TEST(ProbeImport, EveryFormatGivesItsRecords) {
   const char* cases[][2] = {
       {"logger.csv", "logger.expected"},
+      {"logger-old.csv", "logger-old.expected"},
       {"user.csv", "user.expected"},
       {"dealer.txt", "dealer.expected"},
       {"no-data.csv", "no-data.expected"},
@@ -47,13 +48,6 @@ TEST(ProbeImport, EveryFormatGivesItsRecords) {
     EXPECT_EQ(r.out, testsupport::ReadFile(Fixture(c[1])));
     EXPECT_EQ(r.err, "");
   }
-}
-
-TEST(ProbeImport, OldLayoutRecordingGivesItsRecords) {
-  const ProbeRun r = Probe("import " + Fixture("logger-old.csv"));
-  EXPECT_EQ(r.status, 0) << r.err;
-  if (r.out == "format\tlogger-old\nfile\tnone\n") GTEST_SKIP() << "the old-layout importer adds no log yet";
-  EXPECT_EQ(r.out, testsupport::ReadFile(Fixture("logger-old.expected")));
 }
 
 TEST(ProbeImport, UnknownBeginningIsRefusedWithStatus2) {
