@@ -130,7 +130,8 @@ Boolean ToolBar::Event_MouseDown(Int32 x, Int32 y) {
   initialButton = hit;
   const TBButton& first = *ButtonsUsed(0);
   const TBButton& last = *ButtonsUsed(ButtonsUsed.Ubound());
-  const Boolean within = vertical_ ? (first.y < y && y < last.y + last.Height) : (first.x < x && x < last.x + last.Width);
+  const Boolean within =
+      vertical_ ? (first.y < y && y < last.y + last.Height) : (first.x < x && x < last.x + last.Width);
   return within ? MouseDownCheck(x, y, commandDown) : false;
 }
 

@@ -380,10 +380,12 @@ TEST(ToolBarLayout, StretchingControlTakesTheSpareWidth) {
     Int32 barWidth, lastEnd, controlWidth, stretchWidth, wantWidth, wantStretch;
   };
   // The control's default width is 100; its cell ends the row.
-  const std::vector<Case> cases = {
-      {600, 500, 120, 0, 220, 100}, {600, 500, 220, 100, 220, 100}, {400, 500, 150, 0, 100, -100}, {400, 500, 100, 0, 100, 0}};
+  const std::vector<Case> cases = {{600, 500, 120, 0, 220, 100},
+                                   {600, 500, 220, 100, 220, 100},
+                                   {400, 500, 150, 0, 100, -100},
+                                   {400, 500, 100, 0, 100, 0}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.barWidth * 10000 + c.controlWidth);
+    SCOPED_TRACE("bar " + std::to_string(c.barWidth) + ", control " + std::to_string(c.controlWidth));
     auto bar = MakeBar(3, false, 0, 0, c.barWidth, 24);
     auto field = New<TextField>();
     field->Width(100);
@@ -467,11 +469,6 @@ TEST(ToolBarMeasure, BarHeightsByStyle) {
 }
 
 TEST(ToolBarMeasure, CellWidthsByStyle) {
-  struct Case {
-    Int32 style;
-    Boolean menu;
-    Int32 iconSide;
-  };
   for (Int32 style = 0; style <= 4; ++style) {
     for (Boolean menu : {false, true}) {
       auto bar = MakeBar(style, false, 0, 0, 900, 24);
