@@ -135,10 +135,11 @@ Boolean HasHead(std::string_view bytes) {
 }
 
 Reading Decode(std::string_view bytes) {
+  if (bytes.empty()) return refused("the file is empty");
+  if (!HasHead(bytes)) return refused("not a template file (another head)");
   Cursor in(bytes);
   String tag;
-  if (!in.pstring(tag)) return refused(bytes.empty() ? "the file is empty" : "the file ends inside its head");
-  if (tag != kTag) return refused("not a template file (another head)");
+  if (!in.pstring(tag)) return refused("the file ends inside its head");
   Reading r;
   if (!in.byte(r.Value.Version)) return refused("the file ends inside its head");
   Int32 graphs;
