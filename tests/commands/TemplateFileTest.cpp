@@ -38,7 +38,8 @@ String Bytes(const Page& p) {
 Page TwoGraphs() {
   Page p;
   GraphRecord a, b;
-  a.Items = {Rec("Time", true, 0, 0, 0), Rec("RPM", true, 0, 8000, 0xFF0000), Rec("Boost", false, -14.7, 0.1, 0x00FF7F)};
+  a.Items = {Rec("Time", true, 0, 0, 0), Rec("RPM", true, 0, 8000, 0xFF0000),
+             Rec("Boost", false, -14.7, 0.1, 0x00FF7F)};
   b.Items = {Rec("Time", true, 0, 0, 0), Rec("Air\tTemp", false, -40, 1e300, 0x0000FF),
              Rec("Drosselklappe \xC2\xB0", true, 5e-324, 100, 0xABCDEF), Rec("", true, -0.0, 1, 0x010203)};
   p.Graphs = {a, b};
@@ -144,7 +145,7 @@ TEST(TemplateCodec, EveryTruncationIsRefused) {
 }
 
 TEST(TemplateCodec, LongNamesAreCutAtACharacterBoundary) {
-  const String e = "\xC3\xA9";        // 2 bytes
+  const String e = "\xC3\xA9";         // 2 bytes
   const String euro = "\xE2\x82\xAC";  // 3 bytes
   struct Case {
     String name;
@@ -152,9 +153,9 @@ TEST(TemplateCodec, LongNamesAreCutAtACharacterBoundary) {
   } cases[] = {
       {String(255, 'a'), 255},
       {String(300, 'a'), 255},
-      {String(254, 'a') + e + "b", 254},        // é would straddle byte 255
-      {String(253, 'a') + e + "b", 255},        // é ends at byte 255
-      {String(253, 'a') + euro, 253},           // € would straddle
+      {String(254, 'a') + e + "b", 254},             // é would straddle byte 255
+      {String(253, 'a') + e + "b", 255},             // é ends at byte 255
+      {String(253, 'a') + euro, 253},                // € would straddle
       {String(250, 'a') + String(10, '\x80'), 255},  // not UTF-8: cut at 255
   };
   for (const Case& c : cases) {
@@ -215,7 +216,7 @@ TEST(TemplateCodec, CaptionIsTheNameWithoutItsFinalExtension) {
 TEST(TemplateCodec, ACaptionNamesAFileOnlyWhenItIsAPlainName) {
   auto folder = New<FolderItem>(testsupport::FreshDir("captions"));
   const std::pair<String, const char*> cases[] = {
-      {"Boost", "Boost.tvt"}, {"Run.2", "Run.2.tvt"}, {"", ".tvt"},     {".", nullptr},
+      {"Boost", "Boost.tvt"}, {"Run.2", "Run.2.tvt"}, {"", ".tvt"},      {".", nullptr},
       {"..", nullptr},        {"a/b", nullptr},       {"/etc", nullptr}, {String("a\0b", 3), nullptr},
   };
   for (const auto& [caption, file] : cases) {
