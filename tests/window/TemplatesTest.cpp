@@ -4,6 +4,7 @@
 #include "tests/window/WindowFixture.h"
 
 #include <filesystem>
+#include <limits>
 
 #include "commands/TemplateFile.h"
 #include "platform/FolderItem.h"
@@ -421,4 +422,24 @@ TEST_F(TemplatesTest, ClearTempOfAMiddleTabAmongThree) {
   w->Tab()->Value(2);
   EXPECT_TRUE(c1->Visible());
   EXPECT_TRUE(w->GSel == c1);
+}
+
+// Ranges a damaged file may hold draw like any other once a log is open.
+TEST_F(TemplatesTest, OddRangesFromAFileDrawWithALog) {
+  auto w = Main();
+  TemplateFile::Page page;
+  const Double nan = std::numeric_limits<Double>::quiet_NaN(), inf = std::numeric_limits<Double>::infinity();
+  const std::pair<Double, Double> ranges[] = {{nan, nan}, {-inf, inf}, {5, -5}, {1e308, -1e308}, {3, 3}, {0, 1e-320}};
+  for (const auto& [lo, hi] : ranges)
+    page.Graphs.Append(TemplateFile::GraphRecord{{{"RPM", true, lo, hi, HexColor(0xFF0000), 0}}});
+  ASSERT_TRUE(TemplateFile::Save(In("odd.tvt"), page));
+  Globe::Files.Append(MakeLog("a.csv", {"RPM"}));
+  w->OpenTemp(In("odd.tvt"));
+  ASSERT_EQ(w->GCount, 7);
+  w->Tab()->Value(1);
+  w->SetTime(100);
+  for (Int32 i = 2; i <= 7; ++i) {
+    EXPECT_TRUE(w->G(i)->FinalPic != nil) << i;
+    EXPECT_EQ(w->G(i)->CurTime, 100) << i;
+  }
 }
