@@ -3,12 +3,14 @@
 // selected graph and closing a tab.
 #include "tests/window/WindowFixture.h"
 
+#include <QCoreApplication>
 #include <filesystem>
 #include <limits>
 
 #include "commands/TemplateFile.h"
 #include "platform/FolderItem.h"
 #include "platform/desktop/Responder.h"
+#include "platform/desktop/WindowPicture.h"
 #include "tests/support/TempHome.h"
 
 using namespace windowtest;
@@ -64,6 +66,12 @@ std::vector<String> Captions(class Window1& w) {
   std::vector<String> out;
   for (Int32 p = 0; p < w.Tab()->PanelCount(); ++p) out.push_back(w.Tab()->Caption(p));
   return out;
+}
+
+String ScreensDir() {
+  const String dir = QCoreApplication::applicationDirPath().toStdString() + "/screens";
+  fs::create_directories(dir);
+  return dir;
 }
 
 // The modal windows shown with that title.
@@ -442,4 +450,48 @@ TEST_F(TemplatesTest, OddRangesFromAFileDrawWithALog) {
     EXPECT_TRUE(w->G(i)->FinalPic != nil) << i;
     EXPECT_EQ(w->G(i)->CurTime, 100) << i;
   }
+}
+
+// What a user does with a template: the look of a page set up on one log is
+// saved, and reapplied to another log of the same channels.
+TEST_F(TemplatesTest, APageSavedFromOneLogReappliesToAnotherLog) {
+  const Color green = RGB(0, 200, 0), blue = RGB(0, 0, 255);
+  auto w = Main();
+  Globe::Files.Append(MakeLog("a.csv", {"RPM", "Boost"}));
+  w->GraphAddItems();
+  w->ListItems();
+  w->AddGraph();
+  Ref<Graph> top = w->G(1), bottom = w->G(2);
+  top->Items(2)->Col = green;
+  top->Items(3)->Active = false;
+  bottom->Items(2)->Active = false;
+  bottom->Items(3)->Col = blue;
+  w->SaveTemp(In("Run.tvt"));
+
+  // Another log, its channels in another order and colours.
+  Globe::Files.Redim(0);
+  w->ClearAll();
+  Globe::Files.Append(MakeLog("b.csv", {"Boost", "RPM"}));
+  w->GraphAddItems();
+  w->OpenTemp(In("Run.tvt"));
+  w->Tab()->Value(1);
+  w->GraphAddItems();
+  w->ListItems();
+  w->Redraw();
+  ASSERT_EQ(PanelsOf(*w, 1).size(), 2u);
+  Ref<Picture> pic = ContentPicture(*w);
+  ASSERT_TRUE(pic != nil);
+  EXPECT_TRUE(pic->Save(ScreensDir() + "/template-reapplied.png"));
+  auto count = [&](Color c, Int32 y0, Int32 y1) {
+    Int32 n = 0;
+    for (Int32 y = y0; y < y1; ++y)
+      for (Int32 x = 20; x < 710; ++x)
+        if (pic->RGBSurface().Pixel(x, y) == c) ++n;
+    return n;
+  };
+  // Panels of 157 pixels from 76: RPM green on top, Boost blue below.
+  EXPECT_GT(count(green, 76, 233), 50);
+  EXPECT_EQ(count(blue, 76, 233), 0);
+  EXPECT_GT(count(blue, 233, 390), 50);
+  EXPECT_EQ(count(green, 233, 390), 0);
 }
