@@ -85,6 +85,8 @@ String ZStream::Read(Int32 count) {
   return result;
 }
 
+Int32 ZStream::InputLeft() const { return s_->ready ? static_cast<Int32>(s_->z.avail_in) : 0; }
+
 void ZStream::Close() {
   if (closed_) return;
   closed_ = true;
