@@ -194,7 +194,7 @@ Boolean ZipEntry::z_unzip(const Ref<SeqDataOutputStream>& dataOut, const Ref<Seq
       }
     }
     if (headerOnly) break;
-    if (sink && !sink->Write(bytes)) {
+    if (sink && !bytes.empty() && !sink->Write(bytes)) {
       writeFailed = true;
       break;
     }
