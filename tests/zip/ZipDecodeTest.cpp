@@ -37,9 +37,9 @@ void patchBoth(Built& b, size_t localAt, size_t centralAt, uint32_t v, size_t in
 }
 
 struct Peek : ZipEntry {
-  using ZipEntry::ZipEntry;
   using ZipEntry::z_MBHdrLevel;
   using ZipEntry::z_unzipMBHdr;
+  using ZipEntry::ZipEntry;
 };
 
 const char* const kCorrupted = "Data appears to be corrupted";
@@ -125,8 +125,7 @@ TEST(ZipDecode, DamagedMembersAreRefused) {
        "Invalid Local File Header signature (archive appears to be severely corrupted)"},
       {"a local header past the end", 8, [](Built& b) { patch32(b.bytes, b.central[1] + 42, 0x7FFFFFF0); },
        "Invalid Local File Header signature (archive appears to be severely corrupted)"},
-      {"a local header offset of 2^31 or more", 8,
-       [](Built& b) { patch32(b.bytes, b.central[1] + 42, 0xFFFFFFF0); },
+      {"a local header offset of 2^31 or more", 8, [](Built& b) { patch32(b.bytes, b.central[1] + 42, 0xFFFFFFF0); },
        "Invalid Local File Header signature (archive appears to be severely corrupted)"},
   };
   for (const Case& c : cases) {
@@ -186,8 +185,8 @@ TEST(ZipDecode, ProgressReportsAndAborts) {
   a->SetProgressMonitor(log);
   EXPECT_TRUE(a->Entry(1)->Verify());
   EXPECT_TRUE(a->Entry(2)->Verify());
-  const std::vector<ProgressLog::Report> whole = {
-      {"m", 40000, 0}, {"m", 40000, 16384}, {"m", 40000, 32768}, {"m", 40000, 40000}, {"e", 0, 0}, {"e", 0, 0}};
+  const std::vector<ProgressLog::Report> whole = {{"m", 40000, 0},     {"m", 40000, 16384}, {"m", 40000, 32768},
+                                                  {"m", 40000, 40000}, {"e", 0, 0},         {"e", 0, 0}};
   EXPECT_EQ(log->reports, whole);
 
   log->reports.clear();
@@ -239,8 +238,8 @@ TEST(ZipDecode, MacBinaryMembersSplitIntoForks) {
   ASSERT_TRUE(header);
   EXPECT_EQ(header->Data(), file.substr(0, 128));
   // The data fork is closed before the resource fork opens.
-  const std::vector<std::string> order = {"data open",  "data write 300", "data close", "rsrc open",
-                                          "rsrc write 13", "rsrc close",  "data close"};
+  const std::vector<std::string> order = {"data open",     "data write 300", "data close", "rsrc open",
+                                          "rsrc write 13", "rsrc close",     "data close"};
   EXPECT_EQ(calls, order);
   EXPECT_EQ(Decoded(a->Entry(1)), file);  // without MacBinary decoding
   EXPECT_TRUE(a->Entry(1)->Verify());

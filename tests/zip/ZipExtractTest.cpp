@@ -187,13 +187,16 @@ TEST(ZipExtract, UnixPermissions) {
   text.internal = 1;
   Member dos = file("dos.exe", "MZ", 0, 0);
   dos.external = 0x20;
-  Built b = Build({file("tool", "#!/bin/sh\n", 0104755), file("open", "x", 0101777), file("private", "x", 0100600),
-                   dos, text, file("host10", "x", 0100700, 10), file("link", "../outside.txt", 0120777),
+  Built b = Build({file("tool", "#!/bin/sh\n", 0104755), file("open", "x", 0101777), file("private", "x", 0100600), dos,
+                   text, file("host10", "x", 0100700, 10), file("link", "../outside.txt", 0120777),
                    file("folder/", "", 040700), file("plain", "x", 0, 0)});
   Ref<ZipArchive> a = OpenBytes(b.bytes);
   const std::string root = FreshDir("perms");
-  const struct { const char* path; mode_t mode; } cases[] = {
-      {"tool", 0100755},   {"open", 0100777},     {"private", 0100600}, {"dos.exe", 0100755},
+  const struct {
+    const char* path;
+    mode_t mode;
+  } cases[] = {
+      {"tool", 0100755},     {"open", 0100777},   {"private", 0100600}, {"dos.exe", 0100755},
       {"text.txt", 0100644}, {"host10", 0100755}, {"link", 0100644},    {"folder", 040755},
   };
   for (Int32 i = 1; i <= 8; ++i) {
@@ -222,9 +225,9 @@ TEST(ZipExtract, MacNamesFromZipItRecordsStayInTheFolder) {
     m.extra = maker.MakeZipExtraField("TEXT", "ttxt", macName)->AsData();
     return m;
   };
-  Ref<ZipArchive> a = OpenBytes(
-      Build({zipit("a-b", "a\\b"), zipit("x", "a\\c"), zipit("..-x", "../x"), zipit("c-d", "c/d"), zipit("e-f", "e\\f")})
-          .bytes);
+  Ref<ZipArchive> a = OpenBytes(Build({zipit("a-b", "a\\b"), zipit("x", "a\\c"), zipit("..-x", "../x"),
+                                       zipit("c-d", "c/d"), zipit("e-f", "e\\f")})
+                                    .bytes);
   const std::string root = FreshDir("macnames");
   WriteFile(root + "/e\\f", "taken");
   for (Int32 i = 1; i <= a->EntryCount(); ++i) {
