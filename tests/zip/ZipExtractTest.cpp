@@ -275,3 +275,22 @@ TEST(ZipExtract, MacBinaryAndAppleDoubleFiles) {
   ASSERT_TRUE(forked.Entry(2)->Extract(item(out + "/Forked"), false));
   EXPECT_EQ(item(out + "/Forked")->Length(), forked.Entry(2)->Size());
 }
+
+TEST(ZipExtract, DamageAnywhereStaysInsideTheDestination) {
+  for (const char* name : {"macfiles.zip", "infozip-stream.zip"}) {
+    const std::string whole = ReadFile(testsupport::Fixture(std::string("zip/") + name));
+    for (size_t at = 0; at < whole.size(); ++at) {
+      std::string bytes = whole;
+      bytes[at] = static_cast<char>(bytes[at] ^ 0xFF);
+      ZipArchive a;
+      if (!a.Open(FileWith(bytes), false)) continue;
+      const std::string root = FreshDir("damage");
+      for (Int32 i = 1; i <= a.EntryCount(); ++i) {
+        Ref<ZipEntry> e = a.Entry(i);
+        e->Verify();
+        e->Extract(e->MakeDestination(item(root + "/d"), false));
+      }
+      for (const std::string& path : tree(root)) EXPECT_EQ(path.rfind("d/", 0), 0u) << name << " " << at << " " << path;
+    }
+  }
+}
