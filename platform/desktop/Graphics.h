@@ -89,7 +89,7 @@ public:
 
   // y is the baseline of the first line. wrapWidth 0: one line; above 0 the
   // text wraps at words within that width, or with condense is cut to fit it
-  // and ends in an ellipsis.
+  // and ends in an ellipsis (only when it is a pixel or more too wide).
   void DrawString(const String& text, Double x, Double y, Double wrapWidth = 0, Boolean condense = false);
   Double StringWidth(const String& text) const;
   // Height of the text wrapped at wrapWidth (0: no wrapping); one line for "".
@@ -104,8 +104,8 @@ public:
   // The whole picture scaled into width x height.
   void DrawPicture(const Ref<Picture>& pic, Int32 x, Int32 y, Int32 width, Int32 height);
   // The source rectangle sx, sy, sw, sh scaled into x, y, width, height.
-  void DrawPicture(const Ref<Picture>& pic, Int32 x, Int32 y, Int32 width, Int32 height, Int32 sx, Int32 sy,
-                   Int32 sw, Int32 sh);
+  void DrawPicture(const Ref<Picture>& pic, Int32 x, Int32 y, Int32 width, Int32 height, Int32 sx, Int32 sy, Int32 sw,
+                   Int32 sh);
 
   // One pixel; outside the surface reads black and writes nothing.
   Color Pixel(Int32 x, Int32 y) const;

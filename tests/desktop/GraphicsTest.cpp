@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <cmath>
+
 namespace {
 
 const Color kWhite = RGB(255, 255, 255);
@@ -84,10 +86,10 @@ TEST(Graphics, DrawLineCoversBothEndsAndClips) {
   auto p = NewPicture(6, 6);
   Graphics& g = p->GetGraphics();
   g.ForeColor(kBlack);
-  g.DrawLine(1, 0, 1, 3);     // vertical
-  g.DrawLine(2, 5, 5, 5);     // horizontal
-  g.DrawLine(5, 0, 3, 2);     // diagonal, drawn backwards
-  g.DrawLine(-100, 4, -1, 4); // wholly outside
+  g.DrawLine(1, 0, 1, 3);      // vertical
+  g.DrawLine(2, 5, 5, 5);      // horizontal
+  g.DrawLine(5, 0, 3, 2);      // diagonal, drawn backwards
+  g.DrawLine(-100, 4, -1, 4);  // wholly outside
   EXPECT_EQ(Rows(*p, kBlack),
             ".#...#\n"
             ".#..#.\n"
@@ -172,6 +174,31 @@ TEST(Graphics, TextIsMeasuredAndDrawnInTheContextsFont) {
     for (Int32 x = 0; x < 9; ++x) ASSERT_EQ(g.Pixel(x, y), kWhite);
 }
 
+TEST(Graphics, CondensedTextIsShortenedOnlyWhenAPixelTooWide) {
+  auto draw = [](Double width, Boolean condense) {
+    auto p = NewPicture(200, 30);
+    Graphics& g = p->GetGraphics();
+    g.TextFont("System");
+    g.TextSize(11);
+    g.UseOldRenderer(true);
+    g.DrawString("Button 10", 5, 20, width, condense);
+    return p;
+  };
+  auto same = [](const Ref<Picture>& a, const Ref<Picture>& b) {
+    for (Int32 y = 0; y < 30; ++y)
+      for (Int32 x = 0; x < 200; ++x)
+        if (a->GetGraphics().Pixel(x, y) != b->GetGraphics().Pixel(x, y)) return false;
+    return true;
+  };
+  auto probe = NewPicture(10, 10);
+  probe->GetGraphics().TextFont("System");
+  probe->GetGraphics().TextSize(11);
+  const Double w = probe->GetGraphics().StringWidth("Button 10");
+  auto whole = draw(0, false);
+  EXPECT_TRUE(same(draw(std::floor(w), true), whole));  // a fraction too wide: whole
+  EXPECT_FALSE(same(draw(w - 8, true), whole));         // shortened, with an ellipsis
+}
+
 TEST(Picture, MaskMakesBlackOpaqueAndWhiteTransparent) {
   auto src = NewPicture(3, 1);
   src->GetGraphics().ForeColor(kRed);
@@ -185,9 +212,9 @@ TEST(Picture, MaskMakesBlackOpaqueAndWhiteTransparent) {
   dst->GetGraphics().ForeColor(RGB(0, 0, 255));
   dst->GetGraphics().FillRect(0, 0, 3, 1);
   dst->GetGraphics().DrawPicture(src, 0, 0);
-  EXPECT_EQ(dst->GetGraphics().Pixel(0, 0), kRed);              // black: opaque
-  EXPECT_EQ(dst->GetGraphics().Pixel(1, 0), RGB(0, 0, 255));    // white: transparent
-  const Color part = dst->GetGraphics().Pixel(2, 0);             // grey 100: 155/255 of red
+  EXPECT_EQ(dst->GetGraphics().Pixel(0, 0), kRed);            // black: opaque
+  EXPECT_EQ(dst->GetGraphics().Pixel(1, 0), RGB(0, 0, 255));  // white: transparent
+  const Color part = dst->GetGraphics().Pixel(2, 0);          // grey 100: 155/255 of red
   EXPECT_NEAR(part.Red, 155, 2);
   EXPECT_EQ(part.Green, 0);
   EXPECT_NEAR(part.Blue, 100, 2);
@@ -268,7 +295,7 @@ TEST(Graphics, FigureShapeFillsItsPolygon) {
   tri.AddLine(4, 0, -4, 0);
   tri.FillColor = kBlack;
   p->GetGraphics().DrawObject(tri, 6, 2);
-  EXPECT_EQ(p->GetGraphics().Pixel(6, 3), kBlack);   // inside, under the apex row
+  EXPECT_EQ(p->GetGraphics().Pixel(6, 3), kBlack);  // inside, under the apex row
   EXPECT_EQ(p->GetGraphics().Pixel(0, 0), kWhite);
   EXPECT_EQ(p->GetGraphics().Pixel(6, 7), kWhite);
 }
