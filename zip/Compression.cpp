@@ -1,8 +1,8 @@
 #include "zip/Compression.h"
 
+#include <zlib.h>
 #include <algorithm>
 #include <array>
-#include <zlib.h>
 
 namespace {
 constexpr size_t kChunk = 16384;

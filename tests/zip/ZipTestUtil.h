@@ -1,9 +1,9 @@
 #pragma once
 // Archives built byte by byte for the tests, and files to open them from.
+#include <zlib.h>
 #include <cstdint>
 #include <string>
 #include <vector>
-#include <zlib.h>
 
 #include "tests/support/TempHome.h"
 #include "zip/ZipArchive.h"
@@ -65,18 +65,17 @@ struct Member {
 
 struct Built {
   std::string bytes;
-  std::vector<size_t> local;        // each local header
-  size_t dirOffset = 0;             // the first central header
-  std::vector<size_t> central;      // each central header
-  size_t end = 0;                   // the end record
+  std::vector<size_t> local;    // each local header
+  size_t dirOffset = 0;         // the first central header
+  std::vector<size_t> central;  // each central header
+  size_t end = 0;               // the end record
 };
 
 inline Built Build(const std::vector<Member>& members, const std::string& archiveComment = "") {
   Built b;
   std::vector<uint32_t> offsets;
   std::vector<std::string> stored;
-  for (const Member& m : members)
-    stored.push_back(!m.raw.empty() ? m.raw : m.method == 8 ? Deflate(m.data) : m.data);
+  for (const Member& m : members) stored.push_back(!m.raw.empty() ? m.raw : m.method == 8 ? Deflate(m.data) : m.data);
   for (size_t i = 0; i < members.size(); ++i) {
     const Member& m = members[i];
     b.local.push_back(b.bytes.size());
