@@ -101,13 +101,13 @@ Boolean RsrcForkWriter::Open() {
   if (refnum != 0) return true;
   ClearError();
   refnum = 0;
-  Ref<MemoryBlock> spec = FSSpecOfFolderItem(f);
-  if (!spec) {
+  Ref<MemoryBlock> fsSpec = FSSpecOfFolderItem(f);
+  if (!fsSpec) {
     errCode = 0;
     return false;
   }
   Ref<MemoryBlock> ref = newBlock(2);
-  const Int32 r = MacFS::FSpOpenRF(spec, 4, ref);
+  const Int32 r = MacFS::FSpOpenRF(fsSpec, 4, ref);
   if (r != MacFS::noErr) {
     errCode = r;
     return false;
@@ -232,10 +232,10 @@ Boolean RsrcForkReader::Open() {
   if (refnum != 0) return true;
   ClearError();
   refnum = length = bytesRead = 0;
-  Ref<MemoryBlock> spec = FSSpecOfFolderItem(f);
-  if (!spec) return false;
+  Ref<MemoryBlock> fsSpec = FSSpecOfFolderItem(f);
+  if (!fsSpec) return false;
   Ref<MemoryBlock> ref = newBlock(2);
-  Int32 r = MacFS::FSpOpenRF(spec, 0, ref);
+  Int32 r = MacFS::FSpOpenRF(fsSpec, 0, ref);
   if (r == MacFS::noErr) {
     const Int32 num = refNumIn(*ref);
     Int32 eof = 0;

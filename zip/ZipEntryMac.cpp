@@ -105,18 +105,18 @@ void ZipEntry::ApplyMacBinaryInformation(const Ref<FolderItem>& item, const Ref<
   // The Finder type and creator (offsets 65 and 69) have no place on this
   // system's files.
 
-  if (Ref<MemoryBlock> spec = d->FSSpecOfFolderItem(item)) {
+  if (Ref<MemoryBlock> fsSpec = d->FSSpecOfFolderItem(item)) {
     Ref<MemoryBlock> block = NewMemoryBlock(108);
     block->LittleEndian = false;
-    block->SetInt16Value(22, spec->Int16Value(0));
-    block->SetInt32Value(48, spec->Int32Value(2));
+    block->SetInt16Value(22, fsSpec->Int16Value(0));
+    block->SetInt32Value(48, fsSpec->Int32Value(2));
     // No sound from this layer when the catalog cannot be read.
     if (MacFS::PBGetCatInfoSync(block) == MacFS::noErr) {
       block->SetUInt8Value(40, macHeader->UInt8Value(73) & 0xEE);
       block->SetUInt8Value(41, macHeader->UInt8Value(101));
       block->SetUInt8Value(92, macHeader->UInt8Value(106));
       block->SetUInt8Value(93, macHeader->UInt8Value(107));
-      block->SetInt32Value(48, spec->Int32Value(2));
+      block->SetInt32Value(48, fsSpec->Int32Value(2));
       MacFS::PBSetCatInfoSync(block);
     }
   }
