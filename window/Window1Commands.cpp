@@ -1,17 +1,9 @@
-// Window1: the commands, templates, playback loop and the panels' mouse and
+// Window1: the commands, playback loop and the panels' mouse and
 // key handlers. None of them acts; a click on a panel selects it through its
 // focus.
 #include "window/Window1.h"
 
 void Window1::PCommand(const String&, Int32) {}
-
-void Window1::SaveTemp(const Ref<FolderItem>&) {}
-
-void Window1::OpenTemp(const Ref<FolderItem>&) {}
-
-void Window1::ClearTemp() {}
-
-void Window1::NewTemp() {}
 
 // A click still selects the panel through its focus.
 Boolean Window1::G_MouseDown(Graph& g, Int32, Int32) {
