@@ -20,6 +20,18 @@ public:
   void SavePrefs() override { Globe::SavePrefs(); }
   ImportProgress Progress() override { return Startup::ProgressWindow(); }
   String AskName(const String& initialText) override { return ConfirmWin()->Name(initialText); }
+  Boolean Confirm(const String& question, Int32 defaultButton) override {
+    return ConfirmWin()->Confirm(question, defaultButton);
+  }
+  ProgressWindowParts ProgressWindow() override {
+    Ref<class DLWin> w = DLWin();
+    return {w, w->progress(), w->Prog()};
+  }
+  void LaunchNew(const Ref<FolderItem>& copy) override {
+    Ref<class App> app = App();
+    if (!app) throw NilObjectException();
+    app->LaunchNew = copy;
+  }
 };
 }  // namespace
 

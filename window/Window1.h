@@ -12,7 +12,7 @@
 //   Window1Grid.cpp      the item grid, its keys and the status line
 //   Window1Commands.cpp  the commands, playback and mouse handlers
 //   Window1Templates.cpp template files and template tabs
-//   Window1Version.cpp   the version check
+//   Window1Version.cpp   the version check and the update installer
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
 #include "platform/Thread.h"
@@ -215,6 +215,14 @@ private:
   void MoveItem(Int32 row, Int32 step);
   // Every item of the selected panel shown or hidden, then listed and redrawn.
   void SetAllShown(Boolean shown);
+
+  // Verifies the downloaded update archive, extracts it into a staging folder
+  // and puts the new copy in place: the new copy, or nil (the user told why)
+  // with the working copy and the archive left as they were.
+  Ref<FolderItem> InstallUpdate(Int32 httpStatus, const Ref<FolderItem>& file);
+  // An update is being installed; a close request meanwhile waits for its end.
+  Boolean installing_ = false;
+  Boolean closeAfterInstall_ = false;
 
   // A new, hidden, empty panel on the shown page, counted in GCount.
   Ref<Window1G> NewTemplatePanel(Double curTime);

@@ -1,12 +1,19 @@
 #pragma once
 // What the main window asks of the program that runs it: the menu bar it
 // shows, the saving of the preferences when it closes, the progress window
-// of its imports and the name prompt of a new template tab. The program registers its host at start-up; without one the
-// window has no menu bar, writes no preferences and imports without progress.
+// of its imports and of an update download, the name prompt of a new template
+// tab, the yes/no question and the copy of the program to start at quit. The
+// program registers its host at start-up; without one the window has no menu
+// bar, writes no preferences, imports without progress, takes every question
+// as answered No and starts nothing at quit.
 #include "import/Import.h"
 #include "platform/Ref.h"
 
+class FolderItem;
+class Label;
 class MenuBar;
+class ProgressBar;
+class Window;
 
 class Window1Host {
 public:
@@ -21,6 +28,22 @@ public:
   // The name prompt ("Enter A Name") starting with the text: the typed name,
   // or "" when cancelled. Without a prompt, "".
   virtual String AskName(const String&) { return {}; }
+
+  // Asks the question in the program's confirmation dialog; True for Yes.
+  // defaultButton: 0 makes No the default, 1 Yes.
+  virtual Boolean Confirm(const String&, Int32) { return false; }
+
+  // The progress window (built when none is open) with its bar and its line
+  // of text; all nil without one.
+  struct ProgressWindowParts {
+    Ref<Window> window;
+    Ref<ProgressBar> progress;
+    Ref<Label> Prog;
+  };
+  virtual ProgressWindowParts ProgressWindow() { return {}; }
+  // The freshly installed copy of the program to start when the application
+  // closes.
+  virtual void LaunchNew(const Ref<FolderItem>&) {}
 };
 
 // The host the main window asks; nullptr for none.
