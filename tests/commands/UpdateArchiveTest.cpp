@@ -99,7 +99,8 @@ TEST(UpdateArchive, EveryWrongArchiveGetsItsVerdict) {
       {"entry data altered", flipped(40), UpdateVerdict::Altered},
       {"directory altered", flipped(zip.size() - 30), UpdateVerdict::Altered},
       {"end record altered", flipped(zip.size() - 10), UpdateVerdict::Altered},
-      {"signed build altered", [&] {
+      {"signed build altered",
+       [&] {
          std::string s = good;
          s.replace(commentAt + std::string("telvane-update 1\nbuild 131008").size(), 1, "9");
          return s;
