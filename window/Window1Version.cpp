@@ -88,27 +88,29 @@ void Window1::versSocket_DownloadComplete(HTTPSocket&, const String&, Int32 http
   if (installing_) return;
   auto keep = shared_from_this();
   installing_ = true;
+  // A close asked for meanwhile comes once the installation has ended.
+  auto ended = [this] {
+    installing_ = false;
+    const Boolean close = closeAfterInstall_;
+    closeAfterInstall_ = false;
+    return close;
+  };
   Ref<FolderItem> installed;
   try {
     installed = InstallUpdate(httpStatus, file);
   } catch (...) {
-    installing_ = false;
+    if (ended()) Quit(0);
     throw;
   }
-  installing_ = false;
+  const Boolean closeAsked = ended();
   if (!installed) {
-    // A close asked for meanwhile comes now.
-    if (closeAfterInstall_) {
-      closeAfterInstall_ = false;
-      Quit(0);
-    }
+    if (closeAsked) Quit(0);
     return;
   }
   Globe::PrefsSaved = true;
   if (Window1Host* host = TheWindow1Host()) host->SavePrefs();
   file->Delete();
   if (Window1Host* host = TheWindow1Host()) host->LaunchNew(installed);
-  closeAfterInstall_ = false;
   Quit(0);
 }
 
