@@ -11,6 +11,8 @@
 Ref<Picture> ToolBar::NewBuffer(Int32 width, Int32 height) { return NewPicture(width, height, 32); }
 
 void ToolBar::Event_Paint(Graphics&, const Array<Rect>&) {
+  // Nothing to draw with until Setup has given the bar its style.
+  if (!ButtonStyle) return;
   PrepareBuffer();
   if (!gBuffer) return;
   PrepareButtons(0, 0, Width(), Height());

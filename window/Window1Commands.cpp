@@ -27,6 +27,4 @@ Boolean Window1::G_KeyDown(Graph&, const String&) { return false; }
 
 void Window1::G_UpdateTime(Graph&, Double) {}
 
-void Window1::Timer1_Action(Timer&) {}
-
 void Window1::Thread1_Run(Thread&) {}
