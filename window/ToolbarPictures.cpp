@@ -14,11 +14,10 @@ struct KeptPicture {
 };
 
 KeptPicture g_pictures[] = {
-    KeptPicture("AOpen.jpg"),     KeptPicture("ACloseFile.jpg"), KeptPicture("ASave.jpeg"),
-    KeptPicture("ASaveas.jpeg"),  KeptPicture("Add.jpeg"),       KeptPicture("ADelete.jpg"),
-    KeptPicture("Askipb.jpg"),    KeptPicture("Aprevious.jpg"),  KeptPicture("Aplay.jpg"),
-    KeptPicture("Anext.jpg"),     KeptPicture("ASkipf.jpg"),     KeptPicture("AZoom.jpeg"),
-    KeptPicture("AZoomin.jpeg"),  KeptPicture("AZoomout.jpeg"),  KeptPicture("AHelp.jpg"),
+    KeptPicture("AOpen.jpg"),    KeptPicture("ACloseFile.jpg"), KeptPicture("ASave.jpeg"), KeptPicture("ASaveas.jpeg"),
+    KeptPicture("Add.jpeg"),     KeptPicture("ADelete.jpg"),    KeptPicture("Askipb.jpg"), KeptPicture("Aprevious.jpg"),
+    KeptPicture("Aplay.jpg"),    KeptPicture("Anext.jpg"),      KeptPicture("ASkipf.jpg"), KeptPicture("AZoom.jpeg"),
+    KeptPicture("AZoomin.jpeg"), KeptPicture("AZoomout.jpeg"),  KeptPicture("AHelp.jpg"),
 };
 
 Ref<Picture> load(Int32 n) {

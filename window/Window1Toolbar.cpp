@@ -95,9 +95,9 @@ void Window1::KT_Open(ToolBar& kt) {
 }
 
 String ToolbarCommandWord(const String& key) {
-  static const char* const kWords[] = {"Open",      "CloseAll", "OTemp",   "STemp", "SAsTemp", "NTemp",
-                                       "CloseTemp", "Add",      "Del",     "ResetZoom", "ZoomIn", "ZoomOut",
-                                       "SBack",     "Back",     "Play",    "SNext", "Next"};
+  static const char* const kWords[] = {"Open",      "CloseAll", "OTemp", "STemp",     "SAsTemp", "NTemp",
+                                       "CloseTemp", "Add",      "Del",   "ResetZoom", "ZoomIn",  "ZoomOut",
+                                       "SBack",     "Back",     "Play",  "SNext",     "Next"};
   for (const char* word : kWords)
     if (key == word) return word;
   return "";

@@ -94,6 +94,9 @@ TEST(ToolBarSetup, BeforeSetupAndOddFlagCombinations) {
   EXPECT_FALSE(bar->UseIcon());
   EXPECT_FALSE(bar->UseCaption());
   EXPECT_FALSE(bar->Vertical());
+  // No style to draw with yet: a paint draws nothing and raises nothing.
+  EXPECT_NO_THROW(bar->Event_Paint(bar->GetGraphics(), {}));
+  EXPECT_TRUE(ToolBarTestAccess::Buffer(*bar) == nil);
   auto labels = MakeBar(4);
   labels->SmallIcon = true;
   EXPECT_EQ(labels->GetToolbarStyle(), 5);
