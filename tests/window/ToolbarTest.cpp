@@ -252,9 +252,10 @@ TEST_F(ToolbarWindow, TheBarHas624PixelsOfCellsAndOverflowsInANarrowWindow) {
   w->Width(400);
   EXPECT_EQ(kt->Width(), 400);
   kt->Event_Paint(kt->GetGraphics(), {});
-  kt->Event_Paint(kt->GetGraphics(), {});
   ASSERT_TRUE(ToolBarTestAccess::HasMore(*kt));
   const Int32 arrow = kt->ButtonStyle->GetMoreArrowWidth(kt->GetGraphics());
+  const TBButton& lastShown = *kt->ButtonsUsed(ToolBarTestAccess::TotalVisible(*kt));
+  EXPECT_LE(lastShown.x + lastShown.Width, 400 - arrow) << "no cell under the arrow";
   Responder::ChoosePopUp("Visit The Help");
   EXPECT_FALSE(kt->Event_MouseDown(400 - arrow + 2, 10));
   ASSERT_FALSE(Responder::Shown().empty());
