@@ -9,8 +9,6 @@
 #include "window/HistTable.h"
 #include "window/ToolbarPictures.h"
 
-#include <iterator>
-
 void Window1::AddToolbar() {
   auto kt = New<ToolBar>();
   AddControl("KT", kt);

@@ -603,10 +603,11 @@ TEST(ToolBarPaint, GradientRows) {
 }
 
 TEST(ToolBarPaint, CellsThatDoNotFitGoToTheOverflowMenu) {
-  auto bar = MakeBar(3, false, 0, 0, 390, 24);
+  auto style = New<RecordingStyle>();
+  auto bar = MakeBar(3, false, 0, 0, 390, 24, style);
   AddProgramItems(*bar);
   bar->EnableButton("ZoomIn", false);
-  auto& rec = static_cast<RecordingStyle&>(*bar->ButtonStyle);
+  RecordingStyle& rec = *style;
   rec.Take();
   bar->Event_Paint(bar->GetGraphics(), {});
   // The first pass finds the arrow due with no room kept for it, and paints
