@@ -137,7 +137,7 @@ void CanvasWidget::mousePressEvent(QMouseEvent* e) {
   if (!alive()) return;
   if (pressTaken) {
     // Another button during the press belongs to it.
-    if (e->buttons() & pressButton) return;
+    if (e->button() != pressButton && (e->buttons() & pressButton)) return;
     // The release of the last press went elsewhere.
     cancelPress();
     if (!alive()) return;
