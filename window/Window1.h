@@ -10,7 +10,8 @@
 //   Window1Import.cpp    the importers' thin forwards
 //   Window1Render.cpp    the off-screen picture for the probe
 //   Window1Grid.cpp      the item grid, its keys and the status line
-//   Window1Commands.cpp  the commands and templates
+//   Window1Commands.cpp  the commands
+//   Window1Templates.cpp template files and template tabs
 //   Window1Cursor.cpp    the time cursor, the "Value" column, the panels' mouse
 //   Window1Playback.cpp  the playback loop, the scroll bars, the re-cut of the span
 //   Window1Version.cpp   the version check
@@ -145,11 +146,15 @@ public:
   void ResetZoom() override;
   void PCommand(const String& command, Int32 demo);
 
-  // Templates.
+  // Templates: nil file asks with a dialog.
   void SaveTemp(const Ref<FolderItem>& file);
   void OpenTemp(const Ref<FolderItem>& file);
   void ClearTemp();
   void NewTemp();
+  // Saves the shown template tab into its file in the template folder when
+  // that file exists and the caption is a plain name; else asks with the
+  // save dialog ("STemp").
+  void SaveShownTemplate();
 
   // Importers (nil file: the demo log) and their helpers.
   void ImportKorvelUser(const String& text, const Ref<FolderItem>& file);
@@ -212,6 +217,9 @@ private:
   void MoveItem(Int32 row, Int32 step);
   // Every item of the selected panel shown or hidden, then listed and redrawn.
   void SetAllShown(Boolean shown);
+
+  // A new, hidden, empty panel on the shown page, counted in GCount.
+  Ref<Window1G> NewTemplatePanel(Double curTime);
 
   // Time cursor, graph mouse and playback.
 public:
