@@ -22,6 +22,10 @@ Int32 PlaybackSleep(PlaybackStep step) {
     case PlaybackStep::Idle: return 50;
     case PlaybackStep::Wait: return 1;
     case PlaybackStep::Move: return 4;
+    // Between moves a short sleep keeps the cursor within a millisecond of
+    // the 20 ms mark without keeping a core busy.
+    case PlaybackStep::Rebase:
+    case PlaybackStep::Follow: return 1;
     default: return 0;
   }
 }

@@ -31,6 +31,5 @@ struct PlaybackView {
 PlaybackStep NextPlaybackStep(const PlaybackView& v);
 
 // How long the loop sleeps after a pass that took that step, in ms (0: it
-// only yields). A pass that waits for a selected graph sleeps too, so the
-// loop never spins.
+// only yields). Every pass of a playing loop sleeps, so it never spins.
 Int32 PlaybackSleep(PlaybackStep step);

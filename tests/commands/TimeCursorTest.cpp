@@ -104,7 +104,7 @@ TEST(PlaybackStep, SleepsWhileIdleOrWaitingAndAfterEveryMove) {
   EXPECT_EQ(PlaybackSleep(PlaybackStep::Idle), 50);
   EXPECT_GE(PlaybackSleep(PlaybackStep::Wait), 1) << "no spinning without a selected graph";
   EXPECT_EQ(PlaybackSleep(PlaybackStep::Move), 4);
-  EXPECT_EQ(PlaybackSleep(PlaybackStep::Rebase), 0);
-  EXPECT_EQ(PlaybackSleep(PlaybackStep::Follow), 0);
+  EXPECT_EQ(PlaybackSleep(PlaybackStep::Rebase), 1) << "no spinning while the cursor is held";
+  EXPECT_EQ(PlaybackSleep(PlaybackStep::Follow), 1) << "no spinning between moves";
   EXPECT_EQ(PlaybackSleep(PlaybackStep::End), 0);
 }

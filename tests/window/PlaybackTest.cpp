@@ -28,8 +28,8 @@ TEST_F(CursorTest, PlaybackFollowsTheClockPastTwentyMsAndStopsAtTheSpansEnd) {
     Int32 sleep;
     Double cursor;
   };
-  const Step steps[] = {{10, 0, 0},        {20, 0, 0},        {20.5, 4, 20.5},    {40.5, 0, 20.5},
-                        {40.75, 4, 40.75}, {19999, 4, 19999}, {19999.5, 0, 19999}};
+  const Step steps[] = {{10, 1, 0},        {20, 1, 0},        {20.5, 4, 20.5},    {40.5, 1, 20.5},
+                        {40.75, 4, 40.75}, {19999, 4, 19999}, {19999.5, 1, 19999}};
   for (const Step& s : steps) {
     in.nowMs = start + s.elapsed;
     EXPECT_EQ(w->PlaybackPass(), s.sleep) << s.elapsed;
@@ -69,7 +69,7 @@ TEST_F(CursorTest, PlaybackHoldsWhileTheCursorIsHeldAndGoesOnWithoutAJump) {
   in.button = true;
   for (Int32 i = 0; i < 3; ++i) {
     in.nowMs += 2000;
-    EXPECT_EQ(w->PlaybackPass(), 0);
+    EXPECT_EQ(w->PlaybackPass(), 1);
   }
   EXPECT_EQ(g->CurTime, 500);
   in.button = false;
