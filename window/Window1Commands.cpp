@@ -4,5 +4,3 @@
 void Window1::PCommand(const String&, Int32) {}
 
 Boolean Window1::G_KeyDown(Graph&, const String&) { return false; }
-
-void Window1::Timer1_Action(Timer&) {}
