@@ -225,6 +225,7 @@ TEST_F(InstallerTest, WithoutAWorkingCopyTheNewOneIsPutInPlace) {
 TEST_F(InstallerTest, AQuitDuringAFailingInstallComesAfterIt) {
   std::vector<ziptest::Member> failing = NewCopy();
   failing[1].raw = "broken";
+  // Signed first: signing yields, and the thread must not run before the install.
   const std::string bytes = Signed(failing);
   bool openAfterQuit = false;
   Thread closer;
@@ -247,6 +248,8 @@ TEST_F(InstallerTest, AQuitDuringAFailingInstallComesAfterIt) {
 }
 
 TEST_F(InstallerTest, AQuitDuringAGoodInstallComesAfterIt) {
+  // Signed first: signing yields, and the thread must not run before the install.
+  const std::string bytes = Signed(NewCopy());
   bool openAfterQuit = false;
   Thread closer;
   closer.OnRun = [&](Thread&) {
@@ -254,7 +257,7 @@ TEST_F(InstallerTest, AQuitDuringAGoodInstallComesAfterIt) {
     openAfterQuit = main->isOpen;
   };
   closer.Run();
-  Install(Signed(NewCopy()));
+  Install(bytes);
   EXPECT_TRUE(openAfterQuit) << "the close waited";
   EXPECT_TRUE(Responder::Messages().empty());
   EXPECT_EQ(ReadFile(OldBundle() + "/Contents/MacOS/Telvane"), kOldProgram);
