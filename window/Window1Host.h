@@ -1,8 +1,10 @@
 #pragma once
 // What the main window asks of the program that runs it: the menu bar it
-// shows, the saving of the preferences when it closes and the progress window
-// of its imports. The program registers its host at start-up; without one the
-// window has no menu bar, writes no preferences and imports without progress.
+// shows, the saving of the preferences when it closes, the progress window
+// of its imports, the yes/no question and the shipped demo log. The program
+// registers its host at start-up; without one the window has no menu bar,
+// writes no preferences, imports without progress, takes every question as
+// answered Yes and has no demo log.
 #include "import/Import.h"
 #include "platform/Ref.h"
 
@@ -17,6 +19,11 @@ public:
   virtual void SavePrefs() = 0;
   // The hooks of the progress window around an import.
   virtual ImportProgress Progress() = 0;
+  // Asks the question in the program's confirmation dialog; True for Yes.
+  // defaultButton: 0 makes No the default, 1 Yes.
+  virtual Boolean Confirm(const String& question, Int32 defaultButton) = 0;
+  // The whole text of the shipped demo log; "" when it cannot be read.
+  virtual String DemoLog() = 0;
 };
 
 // The host the main window asks; nullptr for none.
