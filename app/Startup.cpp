@@ -23,6 +23,7 @@ public:
     return ConfirmWin()->Confirm(question, defaultButton);
   }
   String DemoLog() override { return x_Torvik::Torvik(); }
+  String AskName(const String& initialText) override { return ConfirmWin()->Name(initialText); }
 };
 }  // namespace
 

@@ -89,6 +89,7 @@ Ref<Window1G> Window1::NewPanel(Int32 index, const PanelPlace& place) {
   g->MouseDrag = Handler(this, &Window1::G_MouseDrag);
   g->UpdateTime = Handler(this, &Window1::G_UpdateTime);
   g->MouseUp = Handler(this, &Window1::G_MouseUp);
+  g->MouseCancel = Handler(this, &Window1::G_MouseCancel);
   g->KeyDown = Handler(this, &Window1::G_KeyDown);
   AddControl("G", g);
   return g;

@@ -10,7 +10,10 @@
 //   Window1Import.cpp    the importers' thin forwards
 //   Window1Render.cpp    the off-screen picture for the probe
 //   Window1Grid.cpp      the item grid, its keys and the status line
-//   Window1Commands.cpp  the commands, templates, playback and mouse handlers
+//   Window1Commands.cpp  the commands
+//   Window1Templates.cpp template files and template tabs
+//   Window1Cursor.cpp    the time cursor, the "Value" column, the panels' mouse
+//   Window1Playback.cpp  the playback loop, the scroll bars, the re-cut of the span
 //   Window1Version.cpp   the version check
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
@@ -144,11 +147,15 @@ public:
   void ResetZoom() override;
   void PCommand(const String& command, Int32 demo);
 
-  // Templates.
+  // Templates: nil file asks with a dialog.
   void SaveTemp(const Ref<FolderItem>& file);
   void OpenTemp(const Ref<FolderItem>& file);
   void ClearTemp();
   void NewTemp();
+  // Saves the shown template tab into its file in the template folder when
+  // that file exists and the caption is a plain name; else asks with the
+  // save dialog ("STemp").
+  void SaveShownTemplate();
 
   // Importers (nil file: the demo log) and their helpers.
   void ImportKorvelUser(const String& text, const Ref<FolderItem>& file);
@@ -212,10 +219,30 @@ private:
   // Every item of the selected panel shown or hidden, then listed and redrawn.
   void SetAllShown(Boolean shown);
 
+  // A new, hidden, empty panel on the shown page, counted in GCount.
+  Ref<Window1G> NewTemplatePanel(Double curTime);
+
+  // Time cursor, graph mouse and playback.
+public:
+  // Ends a taken press on a panel whose release cannot come (the panel was
+  // hidden or closed during it): the playback thread goes on.
+  void G_MouseCancel(Graph& g);
+  // One pass of the playback loop: returns the ms the thread then sleeps.
+  Int32 PlaybackPass();
+
+private:
+  // The panel whose taken press holds the playback thread; nullptr between
+  // presses. Compared only, never used.
+  const Graph* pressPanel_ = nullptr;
+  // Suspends Thread1 once for the press on g, and resumes it once at its end.
+  void HoldPlayback(const Graph& g);
+  void ReleasePlayback(const Graph& g);
+  // SPlay = the clock minus the selected panel's cursor; nothing while none is selected.
+  void RebasePlayback();
+
   // The command dispatcher's steps (Window1Commands.cpp).
   void OpenLogCommand(Boolean demo);
   void CloseAllLogs();
-  void SaveShownTemp();
   void StepCursor(Int32 step);
   void TogglePlay();
   // The first graph panel becomes the selected one when none is.

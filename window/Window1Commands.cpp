@@ -1,6 +1,4 @@
-// Window1: the command dispatcher and the panels' keys; the templates,
-// playback loop and the panels' mouse handlers, which do not act yet (a click
-// on a panel selects it through its focus).
+// Window1: the command dispatcher and the panels' key handler.
 #include "commands/CommandWords.h"
 #include "import/Import.h"
 #include "model/File.h"
@@ -33,7 +31,7 @@ void Window1::PCommand(const String& command, Int32 demo) {
     case CommandWord::Open: OpenLogCommand(demo == 1); break;
     case CommandWord::CloseAll: CloseAllLogs(); break;
     case CommandWord::OTemp: OpenTemp(nil); break;
-    case CommandWord::STemp: SaveShownTemp(); break;
+    case CommandWord::STemp: SaveShownTemplate(); break;
     case CommandWord::SAsTemp: SaveTemp(nil); break;
     case CommandWord::NTemp: NewTemp(); break;
     case CommandWord::CloseTemp:
@@ -162,18 +160,6 @@ void Window1::CloseAllLogs() {
   DoneProcessing = true;
 }
 
-void Window1::SaveShownTemp() {
-  const Ref<TabPanel> tab = Tab();
-  if (tab->Value() < 1) {
-    SaveTemp(nil);
-    return;
-  }
-  const Ref<FolderItem> folder = Globe::TemplateFolder();
-  // A caption that cannot be a file name names no file: the dialog asks.
-  const Ref<FolderItem> file = folder ? folder->Child(tab->Caption(tab->Value()) + ".tvt") : nil;
-  SaveTemp(file && file->Exists() ? file : nil);
-}
-
 void Window1::StepCursor(Int32 step) {
   const std::optional<Int32> t = SteppedCursor(CurTime, step, Globe::MaxTime);
   if (!t) return;
@@ -209,24 +195,6 @@ void Window1::RecentreOnCursor() {
   if (Globe::Start != start) SetTime(static_cast<Double>(static_cast<Int64>(r.Moment) - Globe::Start));
 }
 
-void Window1::SaveTemp(const Ref<FolderItem>&) {}
-
-void Window1::OpenTemp(const Ref<FolderItem>&) {}
-
-void Window1::ClearTemp() {}
-
-void Window1::NewTemp() {}
-
-// A click still selects the panel through its focus.
-Boolean Window1::G_MouseDown(Graph& g, Int32, Int32) {
-  g.SetFocus();
-  return false;
-}
-
-void Window1::G_MouseDrag(Graph&, Int32, Int32) {}
-
-void Window1::G_MouseUp(Graph&, Int32, Int32) {}
-
 Boolean Window1::G_KeyDown(Graph&, const String& key) {
   if (Keyboard::ControlKey() && !key.empty()) {
     const Boolean option = Keyboard::OptionKey();
@@ -239,8 +207,4 @@ Boolean Window1::G_KeyDown(Graph&, const String& key) {
   return false;
 }
 
-void Window1::G_UpdateTime(Graph&, Double) {}
-
 void Window1::Timer1_Action(Timer&) {}
-
-void Window1::Thread1_Run(Thread&) {}
