@@ -107,6 +107,44 @@ TEST_F(ShellTest, MenuItemsHandTheirWordsToTheDispatcher) {
   }
 }
 
+TEST_F(ShellTest, TemplateItemsAskAsTheirWordsDo) {
+  const struct {
+    const char* item;
+    const char* kind;
+    const char* title;
+  } cases[] = {
+      {"SaveTemp", "SaveAsDialog", "Save Template File"},  // the first tab: always asked
+      {"SaveTempAs", "SaveAsDialog", "Save Template File"},
+      {"OTemp", "OpenDialog", "Load Template File"},
+      {"NewTemp", "Window", "Enter A Name"},
+  };
+  Ref<class Window1> w = Window1();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.item);
+    Responder::Reset();
+    Responder::CancelFileDialog();
+    Responder::PressInNextModal("NOBTN");
+    Choose(c.item);
+    ASSERT_FALSE(Responder::Shown().empty());
+    EXPECT_EQ(Responder::Shown()[0].Kind, c.kind);
+    EXPECT_EQ(Responder::Shown()[0].Title, c.title);
+    EXPECT_EQ(w->Tab()->PanelCount(), 1);
+  }
+
+  // On a template tab whose file is there, Save Template writes it without asking.
+  Responder::Reset();
+  Responder::PressInNextModal("YESBTN", {{"Msg", "Mine"}});
+  Choose("NewTemp");
+  ASSERT_EQ(w->Tab()->PanelCount(), 2);
+  w->Tab()->Value(1);
+  const std::string file = DataFolder() + "/Templates/Mine.tvt";
+  ASSERT_TRUE(testsupport::WriteFile(file, "old"));
+  Responder::Reset();
+  Choose("SaveTemp");
+  EXPECT_TRUE(Responder::Shown().empty());
+  EXPECT_EQ(testsupport::ReadFile(file).substr(0, 7), "\x06TVTEMP");
+}
+
 TEST_F(ShellTest, OpenLogAndTheDemoFileOpenTheirLogs) {
   Ref<class Window1> w = Window1();
   Responder::CancelFileDialog();

@@ -1,6 +1,6 @@
 // The command dispatcher: opening a log with format detection, closing logs,
 // stepping, playback, zoom with re-centring, and the graph panels' keys.
-#include "tests/window/WindowFixture.h"
+#include "tests/window/CursorFixture.h"
 
 #include <QTest>
 
@@ -303,6 +303,64 @@ TEST_F(CommandsTest, PlayTogglesOnlyWhileALogIsLoaded) {
   EXPECT_NEAR(w->SPlay, Microseconds() / 1000.0 - 700, 1000);
   w->PCommand("Play", 0);
   EXPECT_FALSE(Globe::Play);
+}
+
+TEST_F(CursorTest, PlayRunsFromTheCursorAndAStepMovesItOn) {
+  auto w = Loaded({"Alpha"}, {6001});
+  FakeInput in;
+  w->Thread1()->Suspend();  // the test runs the passes
+  w->SetTime(1000);
+  w->PCommand("Play", 0);
+  ASSERT_TRUE(Globe::Play);
+  in.nowMs += 500;
+  w->PlaybackPass();
+  EXPECT_EQ(w->CurTime, 1500);
+  w->PCommand("SNext", 0);
+  EXPECT_EQ(w->CurTime, 2500);
+  in.nowMs += 100;
+  w->PlaybackPass();
+  EXPECT_EQ(w->CurTime, 2600);
+  w->PCommand("Play", 0);
+  EXPECT_FALSE(Globe::Play);
+  in.nowMs += 100;
+  w->PlaybackPass();
+  EXPECT_EQ(w->CurTime, 2600);
+}
+
+TEST_F(CommandsTest, TemplateWords) {
+  Load();
+  const struct {
+    const char* word;
+    const char* kind;
+    const char* title;
+  } asks[] = {
+      {"OTemp", "OpenDialog", "Load Template File"},
+      {"STemp", "SaveAsDialog", "Save Template File"},
+      {"SAsTemp", "SaveAsDialog", "Save Template File"},
+      {"NTemp", "Window", "Enter A Name"},
+  };
+  for (const auto& c : asks) {
+    SCOPED_TRACE(c.word);
+    Responder::Reset();
+    Responder::CancelFileDialog();
+    Responder::PressInNextModal("NOBTN");
+    w->PCommand(c.word, 0);
+    ASSERT_FALSE(Responder::Shown().empty());
+    EXPECT_EQ(Responder::Shown()[0].Kind, c.kind);
+    EXPECT_EQ(Responder::Shown()[0].Title, c.title);
+  }
+  EXPECT_EQ(w->Tab()->PanelCount(), 1);
+
+  Responder::Reset();
+  Responder::PressInNextModal("YESBTN", {{"Msg", "Boost"}});
+  w->PCommand("NTemp", 0);
+  ASSERT_EQ(w->Tab()->PanelCount(), 2);
+  w->Tab()->Value(1);
+  w->PCommand("CloseTemp", 0);
+  EXPECT_EQ(w->Tab()->PanelCount(), 1);
+  EXPECT_EQ(w->Tab()->Value(), 0);
+  EXPECT_EQ(w->Title(), "Telvane: a.csv");
+  EXPECT_EQ(w->Grid()->Rows(), 2);
 }
 
 TEST_F(CommandsTest, ZoomRecentresOnTheCursor) {
