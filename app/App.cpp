@@ -6,11 +6,11 @@
 #include "app/Preferences.h"
 #include "app/ResourceTexts.h"
 #include "model/Globe.h"
-#include "model/MakerServer.h"
 #include "platform/FolderItem.h"
 #include "platform/Text.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/System.h"
+#include "window/HelpPage.h"
 #include "window/ItemSet.h"
 #include "window/Window1.h"
 
@@ -187,7 +187,7 @@ Boolean App::Demo1_Action() {
   return true;
 }
 Boolean App::HelpVisit_Action() {
-  ShowURL(MakerServerURL("/telvane-help"));
+  ShowURL(HelpPageAddress());
   return true;
 }
 Boolean App::HelpVersion_Action() {

@@ -57,7 +57,7 @@ void Window1::CreateControls() {
   AddTabPanel();
   AddGraphPanels();
   AddItemGrid();
-  AddToolbarPlace();
+  AddToolbar();
   AddScrollBars();
   AddStatusLine();
   AddPlayTimer();
@@ -130,18 +130,6 @@ void Window1::AddItemGrid() {
   grid->CellDblClick = Handler(this, &Window1::Grid_CellDblClick);
   grid->SelectionChanged = Handler(this, &Window1::Grid_SelectionChanged);
   grid->KeyDown = Handler(this, &Window1::Grid_KeyDown);
-}
-
-void Window1::AddToolbarPlace() {
-  // KT: a plain canvas where the toolbar stands.
-  auto kt = New<Canvas>();
-  AddControl("KT", kt);
-  designed::Place(*kt, {0, 0, 970, 23}, {.Left = true, .Top = true, .Right = true}, 3);
-  kt->AcceptFocus(false);
-  kt->UseFocusRing(true);
-  kt->EraseBackground(true);
-  kt->DoubleBuffer(false);
-  kt->AcceptTabs(false);
 }
 
 void Window1::AddScrollBars() {

@@ -14,6 +14,7 @@
 //   Window1Templates.cpp template files and template tabs
 //   Window1Cursor.cpp    the time cursor, the "Value" column, the panels' mouse
 //   Window1Playback.cpp  the playback loop, the scroll bars, the re-cut of the span
+//   Window1Toolbar.cpp   the toolbar's set-up and keys, the Play button's timer
 //   Window1Version.cpp   the version check
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
@@ -24,6 +25,7 @@
 #include "platform/desktop/Timer.h"
 #include "platform/desktop/Window.h"
 #include "platform/grid/DataGrid.h"
+#include "toolbar/ToolBar.h"
 #include "window/Designed.h"
 
 class FolderItem;
@@ -78,8 +80,7 @@ public:
   // The member of the control array G with that index; nil when none.
   Ref<Graph> G(Int32 index) const;
   Ref<DataGrid> Grid() const { return ControlNamed<DataGrid>("Grid"); }
-  // The toolbar's place, a plain canvas.
-  Ref<Canvas> KT() const { return ControlNamed<Canvas>("KT"); }
+  Ref<ToolBar> KT() const { return ControlNamed<ToolBar>("KT"); }
   Ref<ScrollBar> Scroll() const { return ControlNamed<ScrollBar>("Scroll"); }
   Ref<ScrollBar> Scroll1() const { return ControlNamed<ScrollBar>("Scroll1"); }
   Ref<Label> Stat() const { return ControlNamed<Label>("Stat"); }
@@ -168,6 +169,12 @@ public:
 
   void CheckVersion(Boolean direct);
 
+  // The toolbar: builds it when it opens, carries out a button's key, shows
+  // the help tag of the button under the pointer.
+  void KT_Open(ToolBar& kt);
+  void KT_Action(ToolBar& kt, const String& key, const String& caption);
+  void KT_HelpTagText(ToolBar& kt, const String& text);
+
   // What the graph panels ask of the window (with ResetZoom).
   const Graph* SelectedGraph() const override { return GSel.get(); }
   Int32 MaxBottomMs() const override { return MaxBottom; }
@@ -197,7 +204,7 @@ private:
   void AddTabPanel();
   void AddGraphPanels();
   void AddItemGrid();
-  void AddToolbarPlace();
+  void AddToolbar();
   void AddScrollBars();
   void AddStatusLine();
   void AddPlayTimer();
@@ -262,6 +269,10 @@ private:
 
 // The open main window, or a new one, built and opened before it is returned.
 Ref<class Window1> Window1();
+
+// The command word that a toolbar key passes to PCommand; "" for the keys that
+// the toolbar handler carries out itself ("Gauge", "Help") and for any other.
+String ToolbarCommandWord(const String& key);
 
 // Builds a main window that is never shown, of the given content size, offers
 // it the logs in Globe::Files as opening a log does (GraphAddItems, ListItems,

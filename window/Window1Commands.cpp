@@ -172,7 +172,7 @@ void Window1::StepCursor(Int32 step) {
 void Window1::TogglePlay() {
   if (GSel) SPlay = ClockMs() - CurTime;
   Globe::Play = LogLoaded() ? !Globe::Play : false;
-  if (const Ref<ToolBar> bar = ControlNamed<ToolBar>("KT")) bar->SelectButton("Play", Globe::Play);
+  if (const Ref<ToolBar> bar = KT()) bar->SelectButton("Play", Globe::Play);
 }
 
 void Window1::RecentreOnCursor() {
@@ -206,5 +206,3 @@ Boolean Window1::G_KeyDown(Graph&, const String& key) {
   }
   return false;
 }
-
-void Window1::Timer1_Action(Timer&) {}

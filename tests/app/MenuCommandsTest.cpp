@@ -10,6 +10,7 @@
 #include "platform/desktop/Responder.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/window/WindowFixture.h"
+#include "window/HelpPage.h"
 #include "window/ItemSet.h"
 
 using namespace shelltest;
@@ -195,6 +196,7 @@ TEST_F(ShellTest, EditAndRemoveWorkOnTheSelectedGridRow) {
 TEST_F(ShellTest, HelpItems) {
   Choose("HelpVisit");
   EXPECT_EQ(Responder::URLs(), S{MakerServerURL("/telvane-help")});
+  EXPECT_EQ(HelpPageAddress(), Responder::URLs()[0]) << "the toolbar's Help opens the same page";
   EXPECT_TRUE(BeginsWith(Responder::URLs()[0], "https://"));
   EXPECT_TRUE(Responder::URLs()[0].ends_with("/telvane-help"));
   EXPECT_EQ(MakerServerURL("/telvane-help"), MakerServerBase() + "/telvane-help");

@@ -12,6 +12,7 @@
 #include "platform/desktop/QtAccess.h"
 #include "platform/desktop/Responder.h"
 #include "tests/support/TempHome.h"
+#include "window/ToolbarPictures.h"
 
 using namespace windowtest;
 
@@ -361,6 +362,25 @@ TEST_F(CommandsTest, TemplateWords) {
   EXPECT_EQ(w->Tab()->Value(), 0);
   EXPECT_EQ(w->Title(), "Telvane: a.csv");
   EXPECT_EQ(w->Grid()->Rows(), 2);
+}
+
+TEST_F(CommandsTest, PlayShowsOnThePlayButton) {
+  w->Close();
+  SetExecutablePath(TELVANE_BUNDLE_DIR "/Contents/MacOS/Telvane");
+  ToolbarPictures::Forget();
+  w = Main();
+  const Ref<ToolBar> kt = w->KT();
+  Globe::Play = true;
+  kt->SelectButton("Play", true);
+  w->PCommand("Play", 0);
+  EXPECT_FALSE(kt->ButtonSelected("Play")) << "no log: released";
+  Load();
+  w->PCommand("Play", 0);
+  EXPECT_TRUE(kt->ButtonSelected("Play"));
+  w->PCommand("Play", 0);
+  EXPECT_FALSE(kt->ButtonSelected("Play"));
+  SetExecutablePath("");
+  ToolbarPictures::Forget();
 }
 
 TEST_F(CommandsTest, ZoomRecentresOnTheCursor) {
