@@ -153,6 +153,9 @@ void Window1::CloseAllLogs() {
   if (ImportRunning()) return;
   DoneProcessing = false;
   Globe::Files.Redim(0);
+  // With no log the span bar rests at 0; the span starts there too, so the
+  // next log shows from its beginning.
+  Globe::Start = 0;
   SetTime(0);
   Redraw();
   ListItems();

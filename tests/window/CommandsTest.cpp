@@ -249,8 +249,10 @@ TEST_F(CommandsTest, CloseAllUnloadsEveryLogAndKeepsTheRest) {
   Load();
   w->SetTime(1234);
   Globe::MaxTime = 12000;
-  Globe::Start = 3000;
   Globe::Zoom = true;
+  w->Redraw();
+  w->Scroll1()->Value(3000);
+  ASSERT_EQ(Globe::Start, 3000);
   w->PCommand("CloseAll", 0);
   EXPECT_EQ(Globe::Files.Ubound(), 0);
   EXPECT_EQ(w->CurTime, 0);
@@ -258,8 +260,10 @@ TEST_F(CommandsTest, CloseAllUnloadsEveryLogAndKeepsTheRest) {
   EXPECT_EQ(w->MaxBottom, 0);
   EXPECT_EQ(Names(*w->G(1)), (S{"Time", "Alpha", "Beta"}));
   EXPECT_EQ(Globe::MaxTime, 12000);
-  EXPECT_EQ(Globe::Start, 3000);
   EXPECT_TRUE(Globe::Zoom);
+  // The span starts where its bar rests.
+  EXPECT_EQ(w->Scroll1()->Value(), 0);
+  EXPECT_EQ(Globe::Start, 0);
   EXPECT_TRUE(w->DoneProcessing);
 }
 
