@@ -1,11 +1,13 @@
 #pragma once
 // What the main window asks of the program that runs it: the menu bar it
 // shows, the saving of the preferences when it closes, the progress window
-// of its imports and of an update download, the name prompt of a new template
-// tab, the yes/no question and the copy of the program to start at quit. The
-// program registers its host at start-up; without one the window has no menu
-// bar, writes no preferences, imports without progress, takes every question
-// as answered No and starts nothing at quit.
+// of its imports and of an update download, the yes/no question, the name
+// prompt of a new template tab, the shipped demo log and the copy of the
+// program to start at quit. The program registers its host at start-up;
+// without one the window has no menu bar, writes no preferences, imports
+// without progress, takes every question as answered Yes (the version check
+// offers nothing then), gets "" for every name, has no demo log and starts
+// nothing at quit.
 #include "import/Import.h"
 #include "platform/Ref.h"
 
@@ -24,14 +26,15 @@ public:
   virtual void SavePrefs() = 0;
   // The hooks of the progress window around an import.
   virtual ImportProgress Progress() = 0;
+  // Asks the question in the program's confirmation dialog; True for Yes.
+  // defaultButton: 0 makes No the default, 1 Yes.
+  virtual Boolean Confirm(const String& question, Int32 defaultButton) = 0;
+  // The whole text of the shipped demo log; "" when it cannot be read.
+  virtual String DemoLog() = 0;
 
   // The name prompt ("Enter A Name") starting with the text: the typed name,
   // or "" when cancelled. Without a prompt, "".
   virtual String AskName(const String&) { return {}; }
-
-  // Asks the question in the program's confirmation dialog; True for Yes.
-  // defaultButton: 0 makes No the default, 1 Yes.
-  virtual Boolean Confirm(const String&, Int32) { return false; }
 
   // The progress window (built when none is open) with its bar and its line
   // of text; all nil without one.

@@ -42,6 +42,8 @@ public:
     Globe::SavePrefs();
   }
   ImportProgress Progress() override { return {}; }
+  Boolean Confirm(const String&, Int32) override { return false; }
+  String DemoLog() override { return {}; }
   void LaunchNew(const Ref<FolderItem>& copy) override { App()->LaunchNew = copy; }
   int saves = 0;
 };
