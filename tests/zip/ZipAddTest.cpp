@@ -83,7 +83,7 @@ TEST(ZipAdd, AFolderReadsBackInInfoZipPythonAndOurReader) {
   const std::string root = FreshDir("roundtrip");
   const std::string src = root + "/src";
   const std::vector<std::pair<std::string, std::string>> files = {
-      {"a.txt", "hello\n"},     {"b.bin", noise(70000)},         {"empty.txt", ""},
+      {"a.txt", "hello\n"},      {"b.bin", noise(70000)},        {"empty.txt", ""},
       {"sub/c.txt", text(3000)}, {"sub/deeper/d.txt", "deep\n"}, {"tool.sh", "#!/bin/sh\necho hi\n"},
   };
   FreshDir("roundtrip/src/sub/deeper");
@@ -94,8 +94,8 @@ TEST(ZipAdd, AFolderReadsBackInInfoZipPythonAndOurReader) {
   chmod(src.c_str(), 0755);
 
   Ref<FolderItem> file = New<FolderItem>(root + "/out.zip");
-  const std::vector<std::string> names = {"src/",          "src/a.txt",     "src/b.bin",           "src/empty.txt",
-                                          "src/tool.sh",   "src/sub/c.txt", "src/sub/deeper/d.txt"};
+  const std::vector<std::string> names = {"src/",        "src/a.txt",     "src/b.bin",           "src/empty.txt",
+                                          "src/tool.sh", "src/sub/c.txt", "src/sub/deeper/d.txt"};
   {
     ZipArchive a;
     ASSERT_TRUE(a.Open(file, true));
@@ -193,11 +193,11 @@ TEST(ZipAdd, FolderWalkOrderAndNames) {
   auto log = New<WalkLog>();
   a.SetProgressMonitor(log);
   ASSERT_TRUE(a.AddFolderContents(New<FolderItem>(root), "top", 0, false));
-  const std::vector<std::string> walked = {"top/.hidden", "top/C.txt", "top/a.txt",       "top/b.txt",
-                                           "top/back-slash", "top/m/m1", "top/m/inner/i1", "top/z/z1"};
+  const std::vector<std::string> walked = {"top/.hidden",    "top/C.txt", "top/a.txt",      "top/b.txt",
+                                           "top/back-slash", "top/m/m1",  "top/m/inner/i1", "top/z/z1"};
   EXPECT_EQ(paths(a), walked);
-  EXPECT_EQ(log->started, (std::vector<std::string>{".hidden", "C.txt", "a.txt", "b.txt", "back\\slash", "m1", "i1",
-                                                    "z1"}));
+  EXPECT_EQ(log->started,
+            (std::vector<std::string>{".hidden", "C.txt", "a.txt", "b.txt", "back\\slash", "m1", "i1", "z1"}));
   EXPECT_EQ(a.CalcFolderSize(New<FolderItem>(root), false, 0), 50);
   ASSERT_TRUE(a.AddFolderContents(New<FolderItem>(root + "/m"), "linked", 0, true));
   ASSERT_TRUE(a.AddFolderContents(New<FolderItem>(root), "followed", 0, true));
@@ -215,8 +215,7 @@ TEST(ZipAdd, FolderWalkOrderAndNames) {
   const struct {
     const char* path;
     const char* name;
-  } normalised[] = {{"docs", "docs/x"}, {"docs/", "docs/x"}, {"a//b", "a/b/x"},
-                    {"a//", "a//x"},    {"", "x"},           {"/", "x"}};
+  } normalised[] = {{"docs", "docs/x"}, {"docs/", "docs/x"}, {"a//b", "a/b/x"}, {"a//", "a//x"}, {"", "x"}, {"/", "x"}};
   for (const auto& c : normalised) {
     ZipArchive w;
     ASSERT_TRUE(w.Open(newArchive("walk-normalised"), true));

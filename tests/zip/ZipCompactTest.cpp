@@ -31,8 +31,8 @@ std::string text(int n) {
 
 // A member, a deflated member with a data descriptor, and a stored one.
 Built threeMembers() {
-  return Build({member("first.txt", text(200)), member("second.txt", text(300), 8, true),
-                member("third.txt", "third")});
+  return Build(
+      {member("first.txt", text(200)), member("second.txt", text(300), 8, true), member("third.txt", "third")});
 }
 
 Int32 offsetOf(const Ref<ZipEntry>& e) { return e->z_Header()->Int32Value(42); }
@@ -138,7 +138,8 @@ TEST(ZipCompact, DamagedArchivesAreRefusedBeforeAnythingMoves) {
          patch32(s, b.local[1] + 22, static_cast<uint32_t>(text(300).size()));
        },
        "Members overlap (archive appears to be severely corrupted)"},
-      {"runs into the directory", [&](std::string& s) { patch32(s, b.local[2] + 18, 100), patch32(s, b.central[2] + 20, 100); },
+      {"runs into the directory",
+       [&](std::string& s) { patch32(s, b.local[2] + 18, 100), patch32(s, b.central[2] + 20, 100); },
        "Members overlap (archive appears to be severely corrupted)"},
       {"two members at one place with different data", [&](std::string& s) { patch32(s, b.central[2] + 42, 0); },
        "File Headers mismatch (archive appears to be severely corrupted)"},
@@ -295,5 +296,6 @@ TEST(ZipFakeDuplicate, SourceWithoutAReadableLocalHeader) {
   ASSERT_TRUE(a.Open(FileWith(b.bytes), true));
   ASSERT_EQ(a.AddFakeDuplicate(a.Entry(2), "c", nil, nil), 3);
   EXPECT_EQ(a.Entry(3)->ExtraFieldInCentralDir()->AsData(), "");
-  EXPECT_EQ(a.Entry(2)->ErrorMessage(), "Invalid Local File Header signature (archive appears to be severely corrupted)");
+  EXPECT_EQ(a.Entry(2)->ErrorMessage(),
+            "Invalid Local File Header signature (archive appears to be severely corrupted)");
 }

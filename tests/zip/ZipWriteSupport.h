@@ -90,12 +90,13 @@ inline bool HaveTools() {
 // Python's zipfile: testzip's answer ("None" when every member reads back
 // with its CRC), then each member's name, size and Unix mode.
 inline Command PythonListing(const std::string& archive) {
-  return Shell("python3 -c 'import sys, zipfile\n"
-             "sys.stdout.reconfigure(encoding=\"utf-8\", errors=\"backslashreplace\")\n"
-             "z = zipfile.ZipFile(sys.argv[1])\n"
-             "print(z.testzip())\n"
-             "for i in z.infolist(): print(i.filename, i.file_size, oct(i.external_attr >> 16))' " +
-             Quoted(archive));
+  return Shell(
+      "python3 -c 'import sys, zipfile\n"
+      "sys.stdout.reconfigure(encoding=\"utf-8\", errors=\"backslashreplace\")\n"
+      "z = zipfile.ZipFile(sys.argv[1])\n"
+      "print(z.testzip())\n"
+      "for i in z.infolist(): print(i.filename, i.file_size, oct(i.external_attr >> 16))' " +
+      Quoted(archive));
 }
 
 }  // namespace ziptest

@@ -123,8 +123,9 @@ TEST(ZipWrite, ReportsProgressPerChunk) {
   EXPECT_EQ(data->reads, (std::vector<Int32>{16384, 16384, 7232}));
   EXPECT_EQ(data->opens, 1);
   EXPECT_EQ(data->closes, 1);
-  EXPECT_EQ(log->reports, (std::vector<ProgressLog::Report>{
-                              {"plain", 40000, 0}, {"plain", 40000, 16384}, {"plain", 40000, 32768}, {"plain", 40000, 40000}}));
+  EXPECT_EQ(log->reports,
+            (std::vector<ProgressLog::Report>{
+                {"plain", 40000, 0}, {"plain", 40000, 16384}, {"plain", 40000, 32768}, {"plain", 40000, 40000}}));
 
   // Behind a MacBinary header the first read makes one chunk with it, and
   // each fork is padded to a multiple of 128 bytes.
@@ -135,9 +136,11 @@ TEST(ZipWrite, ReportsProgressPerChunk) {
   EXPECT_EQ(a.AddItemByStreams(dataFork, 20000, rsrcFork, 300, header, "mac", nil, nil), 2);
   EXPECT_EQ(dataFork->reads, (std::vector<Int32>{16256, 3744}));
   EXPECT_EQ(rsrcFork->reads, (std::vector<Int32>{300}));
-  EXPECT_EQ(log->reports, (std::vector<ProgressLog::Report>{
-                              {"mac", 20608, 0}, {"mac", 20608, 16384}, {"mac", 20608, 20128}, {"mac", 20608, 20524},
-                              {"mac", 20608, 20608}}));
+  EXPECT_EQ(log->reports, (std::vector<ProgressLog::Report>{{"mac", 20608, 0},
+                                                            {"mac", 20608, 16384},
+                                                            {"mac", 20608, 20128},
+                                                            {"mac", 20608, 20524},
+                                                            {"mac", 20608, 20608}}));
   EXPECT_EQ(a.Entry(2)->Size(), 20608);
   EXPECT_EQ(Decoded(a.Entry(2)), MacBinaryFile(a, "mac file", fork, rsrc));
   EXPECT_EQ(Decoded(a.Entry(2), true), fork);
@@ -149,7 +152,8 @@ TEST(ZipWrite, ReportsProgressPerChunk) {
   EXPECT_EQ(a.Entry(3)->Size(), 256);
   // A member without data is stored and reports nothing.
   EXPECT_EQ(a.AddItemByStreams(nil, 0, nil, 0, nil, "nothing", nil, nil), 4);
-  EXPECT_EQ(log->reports, (std::vector<ProgressLog::Report>{{"small", 256, 0}, {"small", 256, 129}, {"small", 256, 256}}));
+  EXPECT_EQ(log->reports,
+            (std::vector<ProgressLog::Report>{{"small", 256, 0}, {"small", 256, 129}, {"small", 256, 256}}));
   EXPECT_EQ(a.Entry(4)->CompressionMethod(), 0);
   EXPECT_EQ(a.Entry(4)->CompressedSize(), 0);
   EXPECT_TRUE(a.Close());
@@ -400,11 +404,12 @@ TEST(ZipWrite, RollbackLeavesTheFileAsAtTheMark) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(written(c.name, [&](OpenArchive& a) {
-                two(a);
-                a.Mark();
-                c.after(a);
-              }),
+    EXPECT_EQ(written(c.name,
+                      [&](OpenArchive& a) {
+                        two(a);
+                        a.Mark();
+                        c.after(a);
+                      }),
               atMark);
   }
 
