@@ -158,11 +158,18 @@ Boolean ZipArchive::Compact() {
 }
 
 void ZipArchive::z_ArrayQuickSort(Int32 lo, Int32 hi) {
+  // The smaller side is sorted by the call, the larger by the loop, so the
+  // depth stays logarithmic on a thread's small stack whatever the offsets.
   while (lo < hi) {
     const Int32 p = z_partition(lo, hi);
-    z_ArrayQuickSort(lo, p);
+    if (p - lo < hi - p) {
+      z_ArrayQuickSort(lo, p);
+      lo = p + 1;
+    } else {
+      z_ArrayQuickSort(p + 1, hi);
+      hi = p;
+    }
     YieldToNextThread();
-    lo = p + 1;
   }
 }
 
