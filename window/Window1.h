@@ -197,6 +197,7 @@ private:
     Int32 tabIndex = 0;
     Boolean erase = false;
     Boolean onTab = true;
+    Boolean tabStop = true;
   };
   static const PanelPlace kFirstPanel;
 
