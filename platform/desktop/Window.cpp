@@ -242,10 +242,12 @@ void Window::Impl::rebuildMenus() {
     qmenubar->hide();
   }
   // Shortcuts of the application's menu bar work in every window, as they
-  // do with a menu bar at the top of the screen.
+  // do with a menu bar at the top of the screen, but a modal window holds the
+  // user to itself: behind it, as behind a modal dialog on the Mac, the menus
+  // take no keys.
   std::vector<QAction*> actions;
   if (Application* app = Application::Current())
-    if (auto bar = app->MenuBar()) desktop::CollectCommandActions(*bar, actions);
+    if (auto bar = app->MenuBar(); bar && !isModalFrame()) desktop::CollectCommandActions(*bar, actions);
   if (menuBar) desktop::CollectCommandActions(*menuBar, actions);
   std::sort(actions.begin(), actions.end());
   actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
