@@ -1,0 +1,59 @@
+#include "fuzz/FuzzSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace fuzz {
+namespace {
+std::string g_home;
+
+void removeHome() {
+  std::error_code ec;
+  if (!g_home.empty()) fs::remove_all(g_home, ec);
+}
+}  // namespace
+
+const std::string& TempHome() {
+  if (!g_home.empty()) return g_home;
+  std::string tmpl = (fs::temp_directory_path() / "telvane-fuzz-XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) std::abort();
+  g_home = tmpl;
+  for (const char* sub : {"/data", "/config", "/cwd"}) fs::create_directories(g_home + sub);
+  setenv("HOME", g_home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (g_home + "/data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (g_home + "/config").c_str(), 1);
+  if (chdir((g_home + "/cwd").c_str()) != 0) std::abort();
+  std::atexit(removeHome);
+  return g_home;
+}
+
+void EmptyHome() {
+  for (const char* sub : {"/data", "/config", "/cwd"}) {
+    const std::string dir = TempHome() + sub;
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    for (const auto& e : fs::directory_iterator(dir, ec)) fs::remove_all(e.path(), ec);
+  }
+}
+
+std::string ReadFile(const std::string& path, bool* exists) {
+  std::error_code ec;
+  if (exists) *exists = fs::is_regular_file(path, ec);
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+bool WriteFile(const std::string& path, std::string_view data) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(data.data(), static_cast<std::streamsize>(data.size()));
+  return static_cast<bool>(out);
+}
+
+}  // namespace fuzz
