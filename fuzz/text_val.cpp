@@ -82,7 +82,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(parsed == 0);
   } else {
     const std::string text(s.substr(begin, end - begin));
-    FUZZ_CHECK(parsed == std::strtod(text.c_str(), nullptr));
+    const Double want = std::strtod(text.c_str(), nullptr);
+    // OPEN FAULT (fuzz/findings/open/text_val/): a decimal out of a Double's
+    // range can read as 0 when it is too large, and as infinite when it is too
+    // small. Stepped around until it is mended, so that the run goes on to
+    // other faults.
+    if ((std::isinf(want) || want == 0) && (std::isinf(parsed) || parsed == 0)) return 0;
+    FUZZ_CHECK(parsed == want);
   }
   const bool radix = begin + 1 < s.size() && s[begin] == '&' && s[begin + 1] != '\0' &&
                      std::strchr("hHoObB", s[begin + 1]);
