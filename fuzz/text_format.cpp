@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -103,7 +104,8 @@ void CheckNumber(Double d, const NumberPattern& p) {
   const Double shown = Val(digits + "." + String(fp) + "e" + std::to_string(exponent));
   if (!std::isfinite(shown)) return;
   const Double step = Val("0.5e" + std::to_string(exponent - p.maxFrac));
-  const Double slack = 1e-12 * std::max(x, shown);
+  // Each of the three Doubles is off its decimal by half a step of its own.
+  const Double slack = 1e-12 * std::max(x, shown) + 4 * std::numeric_limits<Double>::denorm_min();
   FUZZ_CHECK(std::fabs(shown - x) <= step + slack);
   FUZZ_CHECK(minus == (p.sign && d < 0 && shown != 0));
 }
