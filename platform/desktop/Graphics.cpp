@@ -351,7 +351,9 @@ void Graphics::DrawString(const String& text, Double x, Double y, Double wrapWid
   if (condense && wrapWidth > 0) {
     QString one = qtext;
     one.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    lines.push_back(fm.elidedText(one, Qt::ElideRight, wrapWidth));
+    // Measured widths have fractions: a text less than a pixel too wide still fits.
+    if (fm.horizontalAdvance(one) < wrapWidth + 1) lines.push_back(one);
+    else lines.push_back(fm.elidedText(one, Qt::ElideRight, wrapWidth));
   } else {
     lines = wrapLines(qtext, fm, wrapWidth);
   }

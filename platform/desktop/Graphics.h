@@ -89,7 +89,7 @@ public:
 
   // y is the baseline of the first line. wrapWidth 0: one line; above 0 the
   // text wraps at words within that width, or with condense is cut to fit it
-  // and ends in an ellipsis.
+  // and ends in an ellipsis (only when it is a pixel or more too wide).
   void DrawString(const String& text, Double x, Double y, Double wrapWidth = 0, Boolean condense = false);
   Double StringWidth(const String& text) const;
   // Height of the text wrapped at wrapWidth (0: no wrapping); one line for "".

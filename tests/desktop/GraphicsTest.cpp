@@ -7,6 +7,8 @@
 
 #include <QImage>
 
+#include <cmath>
+
 namespace {
 
 const Color kWhite = RGB(255, 255, 255);
@@ -170,6 +172,31 @@ TEST(Graphics, TextIsMeasuredAndDrawnInTheContextsFont) {
   EXPECT_TRUE(ink);
   for (Int32 y = 0; y < 60; ++y)
     for (Int32 x = 0; x < 9; ++x) ASSERT_EQ(g.Pixel(x, y), kWhite);
+}
+
+TEST(Graphics, CondensedTextIsShortenedOnlyWhenAPixelTooWide) {
+  auto draw = [](Double width, Boolean condense) {
+    auto p = NewPicture(200, 30);
+    Graphics& g = p->GetGraphics();
+    g.TextFont("System");
+    g.TextSize(11);
+    g.UseOldRenderer(true);
+    g.DrawString("Button 10", 5, 20, width, condense);
+    return p;
+  };
+  auto same = [](const Ref<Picture>& a, const Ref<Picture>& b) {
+    for (Int32 y = 0; y < 30; ++y)
+      for (Int32 x = 0; x < 200; ++x)
+        if (a->GetGraphics().Pixel(x, y) != b->GetGraphics().Pixel(x, y)) return false;
+    return true;
+  };
+  auto probe = NewPicture(10, 10);
+  probe->GetGraphics().TextFont("System");
+  probe->GetGraphics().TextSize(11);
+  const Double w = probe->GetGraphics().StringWidth("Button 10");
+  auto whole = draw(0, false);
+  EXPECT_TRUE(same(draw(std::floor(w), true), whole));  // a fraction too wide: whole
+  EXPECT_FALSE(same(draw(w - 8, true), whole));         // shortened, with an ellipsis
 }
 
 TEST(Picture, MaskMakesBlackOpaqueAndWhiteTransparent) {

@@ -1,0 +1,145 @@
+#pragma once
+// Archives built byte by byte for the tests, and files to open them from.
+#include <cstdint>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+#include "tests/support/TempHome.h"
+#include "zip/ZipArchive.h"
+
+namespace ziptest {
+
+inline void put16(std::string& s, uint32_t v) {
+  s += static_cast<char>(v & 0xFF);
+  s += static_cast<char>((v >> 8) & 0xFF);
+}
+inline void put32(std::string& s, uint32_t v) {
+  put16(s, v & 0xFFFF);
+  put16(s, v >> 16);
+}
+inline void patch16(std::string& s, size_t at, uint32_t v) {
+  s[at] = static_cast<char>(v & 0xFF);
+  s[at + 1] = static_cast<char>((v >> 8) & 0xFF);
+}
+inline void patch32(std::string& s, size_t at, uint32_t v) {
+  patch16(s, at, v & 0xFFFF);
+  patch16(s, at + 2, v >> 16);
+}
+
+// One member, stored as it is.
+struct Member {
+  std::string name;
+  std::string data;
+  std::string extra;  // the same in the local and the central header
+  std::string comment;
+  uint16_t flags = 0;
+  uint16_t method = 0;
+  uint16_t versionNeeded = 20;
+  uint16_t madeBy = 0x0314;  // Unix, 2.0
+  uint16_t time = 0x6DAF;    // 13:45:30
+  uint16_t date = 0x56B1;    // 2023-05-17
+  uint16_t internal = 0;
+  uint32_t external = 0x81A40000;
+};
+
+struct Built {
+  std::string bytes;
+  size_t dirOffset = 0;             // the first central header
+  std::vector<size_t> central;      // each central header
+  size_t end = 0;                   // the end record
+};
+
+inline Built Build(const std::vector<Member>& members, const std::string& archiveComment = "") {
+  Built b;
+  std::vector<uint32_t> offsets;
+  for (const Member& m : members) {
+    offsets.push_back(static_cast<uint32_t>(b.bytes.size()));
+    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), static_cast<uInt>(m.data.size()));
+    std::string& s = b.bytes;
+    put32(s, 0x04034B50);
+    put16(s, m.versionNeeded);
+    put16(s, m.flags);
+    put16(s, m.method);
+    put16(s, m.time);
+    put16(s, m.date);
+    put32(s, crc);
+    put32(s, static_cast<uint32_t>(m.data.size()));
+    put32(s, static_cast<uint32_t>(m.data.size()));
+    put16(s, static_cast<uint32_t>(m.name.size()));
+    put16(s, static_cast<uint32_t>(m.extra.size()));
+    s += m.name + m.extra + m.data;
+  }
+  b.dirOffset = b.bytes.size();
+  for (size_t i = 0; i < members.size(); ++i) {
+    const Member& m = members[i];
+    b.central.push_back(b.bytes.size());
+    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), static_cast<uInt>(m.data.size()));
+    std::string& s = b.bytes;
+    put32(s, 0x02014B50);
+    put16(s, m.madeBy);
+    put16(s, m.versionNeeded);
+    put16(s, m.flags);
+    put16(s, m.method);
+    put16(s, m.time);
+    put16(s, m.date);
+    put32(s, crc);
+    put32(s, static_cast<uint32_t>(m.data.size()));
+    put32(s, static_cast<uint32_t>(m.data.size()));
+    put16(s, static_cast<uint32_t>(m.name.size()));
+    put16(s, static_cast<uint32_t>(m.extra.size()));
+    put16(s, static_cast<uint32_t>(m.comment.size()));
+    put16(s, 0);
+    put16(s, m.internal);
+    put32(s, m.external);
+    put32(s, offsets[i]);
+    s += m.name + m.extra + m.comment;
+  }
+  b.end = b.bytes.size();
+  std::string& s = b.bytes;
+  put32(s, 0x06054B50);
+  put16(s, 0);
+  put16(s, 0);
+  put16(s, static_cast<uint32_t>(members.size()));
+  put16(s, static_cast<uint32_t>(members.size()));
+  put32(s, static_cast<uint32_t>(b.end - b.dirOffset));
+  put32(s, static_cast<uint32_t>(b.dirOffset));
+  put16(s, static_cast<uint32_t>(archiveComment.size()));
+  s += archiveComment;
+  return b;
+}
+
+inline std::vector<Member> Members(const std::vector<std::string>& names) {
+  std::vector<Member> ms;
+  for (const std::string& n : names) {
+    Member m;
+    m.name = n;
+    m.data = n.empty() || n.back() == '/' ? "" : "data of " + n;
+    ms.push_back(m);
+  }
+  return ms;
+}
+
+// A file holding bytes, in a folder of its own.
+inline Ref<FolderItem> FileWith(const std::string& bytes, const std::string& name = "test.zip") {
+  static int serial = 0;
+  const std::string dir = testsupport::FreshDir("zip" + std::to_string(++serial));
+  testsupport::WriteFile(dir + "/" + name, bytes);
+  return New<FolderItem>(dir + "/" + name);
+}
+
+inline Ref<FolderItem> FixtureFile(const std::string& name) {
+  return New<FolderItem>(testsupport::Fixture("zip/" + name));
+}
+
+inline std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+}  // namespace ziptest

@@ -1,0 +1,285 @@
+#include "zip/ZipArchive.h"
+
+#include <algorithm>
+#include <limits>
+#include <new>
+
+#include "platform/Thread.h"
+
+namespace {
+constexpr const char* kUnexpected = "Unexpected error (exception)";
+constexpr const char* kNoFile = "No file specified";
+constexpr const char* kCreateFailed = "Creating the archive file failed";
+constexpr const char* kOpenFailed = "Opening the archive file failed";
+constexpr const char* kNotZip = "File does not appear to by a Zip file ('PK' header missing)";
+constexpr const char* kNoDirectory = "Central Directory not found; probably a damaged Zip file";
+constexpr const char* kMultiSegment =
+    "This is part of a multi-segment archive, which is not supported by the ZipArchive class";
+constexpr const char* kDirSizeCorrupted = "Central Directory is corrupted.";
+constexpr const char* kDirCorrupted = "Central Directory is corrupted";
+constexpr const char* kNoMemory = "There is not enough memory available to read the archive directory";
+constexpr const char* kNewerFormat =
+    "Archive was written in a newer format than what this software supports (it supports up to v2.0 archives)";
+constexpr const char* kDirWriteException = "Internal error (Exception in z_writeDirectory)";
+
+constexpr UInt32 kLocalSignature = 0x04034B50;
+constexpr UInt32 kCentralSignature = 0x02014B50;
+constexpr char kEndSignature[] = "PK\x05\x06";
+constexpr Int64 kEndRecordSize = 22;
+constexpr Int64 kCentralHeaderSize = 46;
+// The end record search reaches 65,560 bytes before the last place a record
+// can start: the longest comment and a little more.
+constexpr Int64 kSearchWindow = 65582;
+}  // namespace
+
+ZipArchive::ZipArchive() { z_setup(); }
+
+void ZipArchive::z_setup() {
+  d = New<ZipArchiveData>();
+  d->copyChunkSize = 16384;
+  maxIntPlus1 = 2147483648.0;
+}
+
+ZipArchive::~ZipArchive() {
+  try {
+    const bool fresh = d && d->zipStream && justCreated;
+    if (!Close() && fresh && d->theFile) d->theFile->Delete();
+  } catch (...) {
+    // Destruction never fails.
+  }
+}
+
+void ZipArchive::forgetArchive() {
+  if (d->zipStream) d->zipStream->Close();
+  d->zipStream = nil;
+  d->entries_1 = NewList<Ref<ZipEntry>>();
+  d->dirty = false;
+  d->dittoFormat = false;
+  entriesRead = false;
+  justCreated = false;
+  marked = false;
+  writeMode = false;
+  comment_.clear();
+  startOfDirInArchive = 0;
+  centralDirCorrupted = false;
+  directoryFolded = false;
+}
+
+Boolean ZipArchive::Open(const Ref<FolderItem>& file, Boolean writable) {
+  return Open(file, writable, EncodedAsUnicode());
+}
+
+Boolean ZipArchive::Open(const Ref<FolderItem>& file, Boolean writable, const Ref<TextEncoding>& encoding) {
+  errmsg.clear();
+  if (entriesRead) {
+    errmsg = kUnexpected;
+    return false;
+  }
+  if (!file) {
+    errmsg = kNoFile;
+    return false;
+  }
+  Boolean result = false;
+  try {
+    forgetArchive();
+    d->theFile = file;
+    d->setArchiveEncoding(encoding);
+    if (writable && !file->Exists()) {
+      Ref<BinaryStream> s = file->CreateBinaryFile("application/zip");
+      if (!s) {
+        errmsg = kCreateFailed;
+      } else {
+        s->LittleEndian = true;
+        d->zipStream = s;
+        entriesRead = true;
+        justCreated = true;
+        result = true;
+      }
+    } else {
+      Ref<BinaryStream> s = file->OpenAsBinaryFile(writable);
+      if (!s) {
+        errmsg = kOpenFailed;
+      } else {
+        s->LittleEndian = true;
+        d->zipStream = s;
+        z_readDirectory();
+        result = entriesRead;
+      }
+    }
+    writeMode = writable && result && !centralDirCorrupted && !directoryFolded;
+    if (writeMode) d->dirty = true;
+  } catch (const ThreadEndException&) {
+    forgetArchive();
+    throw;
+  } catch (const std::exception&) {
+    errmsg = kUnexpected;
+    result = false;
+  }
+  // A failed Open leaves nothing of the archive behind: no stream, no entries.
+  if (!result) forgetArchive();
+  return result;
+}
+
+void ZipArchive::z_readDirectory() {
+  BinaryStream& s = *d->zipStream;
+  const Int64 length = s.Length();
+
+  s.SetPosition(0);
+  if (length < 4 || s.ReadUInt32() != kLocalSignature) {
+    errmsg = kNotZip;
+    return;
+  }
+
+  // Offsets in the records are 32-bit: a file of 2 GiB or more has no
+  // directory this reader can take.
+  const Int64 last = length - kEndRecordSize;
+  const Int64 lowest = std::max<Int64>(0, length - kSearchWindow);
+  if (last < lowest || length > std::numeric_limits<Int32>::max()) {
+    errmsg = kNoDirectory;
+    return;
+  }
+  s.SetPosition(lowest);
+  const String tail = s.Read(length - lowest);
+  if (static_cast<Int64>(tail.size()) != length - lowest) {
+    errmsg = kNoDirectory;
+    return;
+  }
+  Int64 p = last;
+  for (;; --p) {
+    if (p < lowest) {
+      errmsg = kNoDirectory;
+      return;
+    }
+    YieldToNextThread();
+    if (tail.compare(static_cast<size_t>(p - lowest), 4, kEndSignature, 4) == 0) break;
+  }
+
+  Ref<MemoryBlock> end = NewMemoryBlock(kEndRecordSize);
+  end->LittleEndian = true;
+  end->SetStringValue(4, std::string_view(tail).substr(static_cast<size_t>(p - lowest + 4), 18));
+
+  const Int64 commentLength = end->UInt16Value(20);
+  if (commentLength != 0) {
+    // A comment that runs past the end of the file makes this no end record.
+    if (p + kEndRecordSize + commentLength > length) {
+      errmsg = kNoDirectory;
+      return;
+    }
+    comment_ = tail.substr(static_cast<size_t>(p - lowest + kEndRecordSize), static_cast<size_t>(commentLength));
+  }
+
+  if (end->UInt16Value(4) != 0 || end->UInt16Value(6) != 0 || end->UInt16Value(8) != end->UInt16Value(10)) {
+    errmsg = kMultiSegment;
+    return;
+  }
+
+  const Int64 dirStart = end->UInt32Value(16);
+  Int64 count = end->UInt16Value(8);
+  const Int64 size = end->UInt32Value(12);
+  if (size < kCentralHeaderSize * count) {
+    errmsg = kDirSizeCorrupted;
+    return;
+  }
+  // The directory lies between the members and the end record.
+  if (dirStart + size > p) {
+    errmsg = kDirCorrupted;
+    return;
+  }
+  startOfDirInArchive = static_cast<Int32>(dirStart);
+
+  Dictionary<Ref<ZipEntry>> table;
+  const Int32 entriesBefore = d->entries_1.Ubound();
+  Int32 entriesMade = 0;
+  if (count > 0 || size > 0) {
+    const Int64 dirEnd = dirStart + size;
+    Int64 pos = dirStart;
+    try {
+      do {
+        if (pos + kCentralHeaderSize > length) {
+          errmsg = kDirCorrupted;
+          return;
+        }
+        s.SetPosition(pos);
+        Ref<MemoryBlock> header = NewMemoryBlock(kCentralHeaderSize);
+        header->LittleEndian = true;
+        header->SetStringValue(0, s.Read(kCentralHeaderSize));
+        if (header->UInt32Value(0) != kCentralSignature) {
+          errmsg = kDirCorrupted;
+          return;
+        }
+        if (header->UInt16Value(6) > 20) {
+          errmsg = kNewerFormat;
+          return;
+        }
+        const Int64 nameLength = header->UInt16Value(28);
+        const Int64 extraLength = header->UInt16Value(30);
+        const Int64 commentLen = header->UInt16Value(32);
+        // Name, extra field and comment must lie whole inside the file.
+        if (pos + kCentralHeaderSize + nameLength + extraLength + commentLen > length) {
+          errmsg = kDirCorrupted;
+          return;
+        }
+        const String name = nameLength > 0 ? s.Read(nameLength) : String();
+        Ref<ZipExtraField> extra = MakeZipExtraField(s.Read(extraLength));
+        extra->Lock();
+        const String comment = commentLen > 0 ? s.Read(commentLen) : String();
+        Ref<ZipEntry> entry = New<ZipEntry>(d, header, name, extra, comment);
+        d->entries_1.Append(entry);
+        ++entriesMade;
+        table.SetValue(ZipArchiveData::nameKey(name), entry);
+        if (count == 0) centralDirCorrupted = true;
+        else --count;
+        YieldToNextThread();
+        pos = s.Position();
+      } while (pos < dirEnd);
+    } catch (const std::bad_alloc&) {
+      errmsg = kNoMemory;
+      return;
+    }
+  }
+
+  d->checkDirectory(table);
+  directoryFolded = d->entries_1.Ubound() != entriesBefore + entriesMade;
+  entriesRead = true;
+}
+
+Int32 ZipArchive::EntryCount() {
+  if (!entriesRead) throw RuntimeException();
+  return d->entries_1.Ubound();
+}
+
+Ref<ZipEntry> ZipArchive::Entry(Int32 index) {
+  if (!entriesRead) throw RuntimeException();
+  if (index < 1) throw OutOfBoundsException();
+  return d->entries_1(index);
+}
+
+Boolean ZipArchive::Close() {
+  if (!d || !d->zipStream) return true;
+  // An archive opened for reading is never written: changes made to its
+  // entries stay in memory.
+  Boolean ok = writeMode ? z_writeDirectory() : true;
+  if (!d->zipStream->Close() && writeMode && ok) {
+    ok = false;
+    errmsg = kDirWriteException;
+  }
+  d->zipStream = nil;
+  d->entries_1 = NewList<Ref<ZipEntry>>();
+  entriesRead = false;
+  justCreated = false;
+  marked = false;
+  return ok;
+}
+
+String ZipArchive::ErrorMessage() { return errmsg; }
+String ZipArchive::Comment() { return comment_; }
+void ZipArchive::SetProgressMonitor(const Ref<ZipProgressNotifier>& monitor) { d->monitor = monitor; }
+Ref<ZipProgressNotifier> ZipArchive::ProgressMonitor() { return d->monitor; }
+Boolean ZipArchive::IsOpen() { return static_cast<bool>(d->zipStream); }
+Boolean ZipArchive::IsWritable() { return d->zipStream && writeMode; }
+
+Ref<TextEncoding> ZipArchive::EncodedAsWinLatin1() { return GetTextEncoding(0x0500); }
+Ref<TextEncoding> ZipArchive::EncodedAsUnicode() { return Encodings::UTF8(); }
+// This system has no "System" font encoding: Mac OS Roman.
+Ref<TextEncoding> ZipArchive::EncodedAsMacDefault() { return Encodings::MacRoman(); }
+Ref<TextEncoding> ZipArchive::EncodedAsDOSLatinUS() { return GetTextEncoding(0x0400); }

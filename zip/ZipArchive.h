@@ -1,0 +1,124 @@
+#pragma once
+// One ZIP archive file: opened for reading or writing (a missing file is
+// created), its central directory held as a list of entries counted from 1,
+// and closed, with the directory written back when it changed. Failures are
+// reported by the result, with a fixed text in ErrorMessage; entries of a
+// closed archive and indexes out of range raise.
+#include "zip/SeqDataStreams.h"
+#include "zip/ZipArchiveData.h"
+#include "zip/ZipEntry.h"
+#include "zip/ZipExtraField.h"
+#include "zip/ZipProgressNotifier.h"
+
+class ZipArchive {
+public:
+  ZipArchive();
+  virtual ~ZipArchive();
+  ZipArchive(const ZipArchive&) = delete;
+  ZipArchive& operator=(const ZipArchive&) = delete;
+
+  // Opens file, names and comments in UTF-8.
+  virtual Boolean Open(const Ref<FolderItem>& file, Boolean writable);
+  // Opens file for reading, or for reading and writing (a missing file is
+  // then created empty), and reads its central directory; names and comments
+  // are taken in encoding (nil: UTF-8). Every Open starts from a clean state.
+  virtual Boolean Open(const Ref<FolderItem>& file, Boolean writable, const Ref<TextEncoding>& encoding);
+  // Raise RuntimeException while the archive is not open, and
+  // OutOfBoundsException for an index outside 1 to EntryCount.
+  virtual Ref<ZipEntry> Entry(Int32 index);
+  virtual Int32 EntryCount();
+  // Writes the directory of an archive open for writing, closes the file and
+  // forgets the entries. True when nothing failed; closing again is harmless.
+  // An archive opened for reading is never written.
+  virtual Boolean Close();
+  virtual String ErrorMessage();
+  // The archive comment's bytes, with no encoding applied.
+  virtual String Comment();
+  virtual void SetProgressMonitor(const Ref<ZipProgressNotifier>& monitor);
+  virtual Ref<ZipProgressNotifier> ProgressMonitor();
+  virtual Boolean IsOpen();
+  virtual Boolean IsWritable();
+
+  // MacBinary III headers (128 bytes, big-endian) and ZipIt extra fields.
+  virtual Ref<MemoryBlock> MakeMacBinaryHeader(const Ref<FolderItem>& item);
+  virtual Ref<MemoryBlock> MakeMacBinaryHeader(const Ref<FolderItem>& item, Int32 dataLength, Int32 rsrcLength,
+                                               std::string_view name);
+  virtual Ref<MemoryBlock> MakeMacBinaryHeader(Int32 dataLength, Int32 rsrcLength, std::string_view name,
+                                               std::string_view type, std::string_view creator,
+                                               const Ref<Date>& created, const Ref<Date>& modified);
+  virtual Ref<ZipExtraField> MakeZipExtraField(const Ref<FolderItem>& item);
+  // nil for a folder with an empty name.
+  virtual Ref<ZipExtraField> MakeZipExtraField(const Ref<FolderItem>& item, std::string_view name);
+  virtual Ref<ZipExtraField> MakeZipExtraField(std::string_view type, std::string_view creator, std::string_view name);
+  // A field over the given extra-field bytes.
+  virtual Ref<ZipExtraField> MakeZipExtraField(std::string_view raw);
+
+  virtual Ref<TextEncoding> EncodedAsWinLatin1();
+  virtual Ref<TextEncoding> EncodedAsUnicode();
+  virtual Ref<TextEncoding> EncodedAsMacDefault();
+  virtual Ref<TextEncoding> EncodedAsDOSLatinUS();
+
+  virtual Int32 MacBinaryNever() { return 0; }
+  virtual Int32 MacBinarySmart() { return 1; }
+  virtual Int32 MacBinaryAlways() { return 2; }
+  // Bytes that adding the item, or a folder's contents, will store; for a
+  // folder -1 when that is 2^31 or more or the walk was stopped.
+  virtual Int32 CalcItemSize(const Ref<FolderItem>& item, Int32 mbMode);
+  virtual Int32 CalcFolderSize(const Ref<FolderItem>& folder, Boolean followAliases, Int32 mbMode);
+  virtual String CleanName(std::string_view name);
+  virtual void SetDefaultOSMadeBy(Int32 os);
+  virtual Int32 DefaultOSMadeBy();
+  // The item's 16-bit Unix mode (file type and permission bits).
+  virtual Boolean GetUnixPermissions(const Ref<FolderItem>& item, Int32& mode);
+  virtual void PreserveUnixPermissions(Boolean on);
+  virtual Boolean PreservingUnixPermissions();
+  virtual Double Version() { return 1.3; }
+  // The first entry from startIndex on stored under rawPath (a leading "/"
+  // dropped), 0 when none.
+  virtual Int32 EntryIdxByRawPath(std::string_view rawPath, Int32 startIndex);
+  virtual Boolean UsesAppleDittoFormat();
+  virtual Array<String> AllEntriesAsRawPaths();
+
+protected:
+  virtual void z_setup();
+  virtual void z_readDirectory();
+  virtual Int32 z_addItem(const Ref<FolderItem>& item, std::string_view rawPath, Int32 mbMode, Boolean addUnixPerm,
+                          Boolean sizeOnly);
+  virtual Int32 z_addFolder(const Ref<FolderItem>& folder, std::string_view rawPath, Boolean followAliases,
+                            Int32 mbMode, Boolean addUnixPerm, Boolean sizeOnly);
+  virtual Boolean z_abort(const Ref<FolderItem>& item, Int32 code, const String& message, Boolean mayContinue);
+  virtual Int32 z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen,
+                      const Ref<SeqDataInputStream>& rsrcStream, Int32 rsrcLen,
+                      const Ref<MemoryBlock>& macBinaryHeader, std::string_view rawPath, const Ref<Date>& modDate,
+                      const Ref<ZipExtraField>& extra);
+  virtual void z_noWriteMsg();
+  virtual Boolean z_writeDirectory();
+  virtual Ref<MemoryBlock> z_makeMBHdr(Int32 dataLength, Int32 rsrcLength, std::string_view name,
+                                       std::string_view type, std::string_view creator, const Ref<Date>& created,
+                                       const Ref<Date>& modified, const Ref<FolderItem>& item);
+  virtual Int32 z_dblToLong(Double value);
+  virtual String z_pathToEncName(std::string_view path);
+  virtual Ref<MemoryBlock> z_cloneMB(const Ref<MemoryBlock>& block);
+
+  Boolean entriesRead = false;
+  String errmsg;
+  String comment_;
+  Double maxIntPlus1 = 0;
+  Boolean writeMode = false;
+  Int32 startOfDirInArchive = 0;
+  Boolean justCreated = false;
+  Boolean marked = false;
+  Int32 markEntries = 0;
+  Int32 markDirStart = 0;
+  Array<Ref<MemoryBlock>> compactEntries;
+  Array<Int32> compactOffset;
+  Ref<ZipArchiveData> d;
+  Boolean centralDirCorrupted = false;
+  // Reading attached AppleDouble companions or dropped "__MACOSX/" folders:
+  // a directory written from the entry list would lose them, so such an
+  // archive opens for reading only.
+  Boolean directoryFolded = false;
+
+private:
+  void forgetArchive();
+};
