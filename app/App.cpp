@@ -1,37 +1,38 @@
 #include "app/App.h"
 
-#include "app/Globe.h"
 #include "app/LeftBehind.h"
 #include "app/MenuBar1.h"
+#include "app/Preferences.h"
+#include "model/Globe.h"
 #include "platform/FolderItem.h"
 #include "platform/desktop/Dialogs.h"
 
 const App::Binding App::kMenuHandlers[25] = {
-    {"SaveTemp", &App::_SaveTemp_Action},
-    {"SaveTempAs", &App::_SaveTempAs_Action},
-    {"OTemp", &App::_OTemp_Action},
-    {"PlayItem", &App::_PlayItem_Action},
-    {"SkipA", &App::_SkipA_Action},
-    {"SkipAS", &App::_SkipAS_Action},
-    {"SkipB", &App::_SkipB_Action},
-    {"SkipBS", &App::_SkipBS_Action},
-    {"FileOpen", &App::_FileOpen_Action},
-    {"NewTemp", &App::_NewTemp_Action},
-    {"MItemDown", &App::_MItemDown_Action},
-    {"EditTemp", &App::_EditTemp_Action},
-    {"RemoveItem", &App::_RemoveItem_Action},
-    {"MItemUp", &App::_MItemUp_Action},
-    {"ResetZoom", &App::_ResetZoom_Action},
-    {"ZoomIn", &App::_ZoomIn_Action},
-    {"ZoomOut", &App::_ZoomOut_Action},
-    {"AddGraph", &App::_AddGraph_Action},
-    {"DelGraph", &App::_DelGraph_Action},
-    {"DisableAll", &App::_DisableAll_Action},
-    {"EditSelectAll", &App::_EditSelectAll_Action},
-    {"Demo1", &App::_Demo1_Action},
-    {"HelpVisit", &App::_HelpVisit_Action},
-    {"HelpVersion", &App::_HelpVersion_Action},
-    {"FileSaveLatest", &App::_FileSaveLatest_Action},
+    {"SaveTemp", &App::SaveTemp_Action},
+    {"SaveTempAs", &App::SaveTempAs_Action},
+    {"OTemp", &App::OTemp_Action},
+    {"PlayItem", &App::PlayItem_Action},
+    {"SkipA", &App::SkipA_Action},
+    {"SkipAS", &App::SkipAS_Action},
+    {"SkipB", &App::SkipB_Action},
+    {"SkipBS", &App::SkipBS_Action},
+    {"FileOpen", &App::FileOpen_Action},
+    {"NewTemp", &App::NewTemp_Action},
+    {"MItemDown", &App::MItemDown_Action},
+    {"EditTemp", &App::EditTemp_Action},
+    {"RemoveItem", &App::RemoveItem_Action},
+    {"MItemUp", &App::MItemUp_Action},
+    {"ResetZoom", &App::ResetZoom_Action},
+    {"ZoomIn", &App::ZoomIn_Action},
+    {"ZoomOut", &App::ZoomOut_Action},
+    {"AddGraph", &App::AddGraph_Action},
+    {"DelGraph", &App::DelGraph_Action},
+    {"DisableAll", &App::DisableAll_Action},
+    {"EditSelectAll", &App::EditSelectAll_Action},
+    {"Demo1", &App::Demo1_Action},
+    {"HelpVisit", &App::HelpVisit_Action},
+    {"HelpVersion", &App::HelpVersion_Action},
+    {"FileSaveLatest", &App::FileSaveLatest_Action},
 };
 
 void App::Event_Open() {
@@ -69,32 +70,32 @@ void App::Event_Close() {
   if (LaunchNew && LaunchNew->Exists()) LaunchNew->Launch(true);
 }
 
-// The menu commands; their work comes with the main window's commands.
-Boolean App::_SaveTemp_Action() { return true; }
-Boolean App::_SaveTempAs_Action() { return true; }
-Boolean App::_OTemp_Action() { return true; }
-Boolean App::_PlayItem_Action() { return true; }
-Boolean App::_SkipA_Action() { return true; }
-Boolean App::_SkipAS_Action() { return true; }
-Boolean App::_SkipB_Action() { return true; }
-Boolean App::_SkipBS_Action() { return true; }
-Boolean App::_FileOpen_Action() { return true; }
-Boolean App::_NewTemp_Action() { return true; }
-Boolean App::_MItemDown_Action() { return true; }
-Boolean App::_EditTemp_Action() { return true; }
-Boolean App::_RemoveItem_Action() { return true; }
-Boolean App::_MItemUp_Action() { return true; }
-Boolean App::_ResetZoom_Action() { return true; }
-Boolean App::_ZoomIn_Action() { return true; }
-Boolean App::_ZoomOut_Action() { return true; }
-Boolean App::_AddGraph_Action() { return true; }
-Boolean App::_DelGraph_Action() { return true; }
-Boolean App::_DisableAll_Action() { return true; }
-Boolean App::_EditSelectAll_Action() { return true; }
-Boolean App::_Demo1_Action() { return true; }
-Boolean App::_HelpVisit_Action() { return true; }
-Boolean App::_HelpVersion_Action() { return true; }
-Boolean App::_FileSaveLatest_Action() { return true; }
+// The menu commands: each reports its command handled and does no more.
+Boolean App::SaveTemp_Action() { return true; }
+Boolean App::SaveTempAs_Action() { return true; }
+Boolean App::OTemp_Action() { return true; }
+Boolean App::PlayItem_Action() { return true; }
+Boolean App::SkipA_Action() { return true; }
+Boolean App::SkipAS_Action() { return true; }
+Boolean App::SkipB_Action() { return true; }
+Boolean App::SkipBS_Action() { return true; }
+Boolean App::FileOpen_Action() { return true; }
+Boolean App::NewTemp_Action() { return true; }
+Boolean App::MItemDown_Action() { return true; }
+Boolean App::EditTemp_Action() { return true; }
+Boolean App::RemoveItem_Action() { return true; }
+Boolean App::MItemUp_Action() { return true; }
+Boolean App::ResetZoom_Action() { return true; }
+Boolean App::ZoomIn_Action() { return true; }
+Boolean App::ZoomOut_Action() { return true; }
+Boolean App::AddGraph_Action() { return true; }
+Boolean App::DelGraph_Action() { return true; }
+Boolean App::DisableAll_Action() { return true; }
+Boolean App::EditSelectAll_Action() { return true; }
+Boolean App::Demo1_Action() { return true; }
+Boolean App::HelpVisit_Action() { return true; }
+Boolean App::HelpVersion_Action() { return true; }
+Boolean App::FileSaveLatest_Action() { return true; }
 
 Ref<class App> App() {
   Application* current = Application::Current();

@@ -1,7 +1,7 @@
 #include "app/ConfirmWin.h"
 
-#include "app/Globe.h"
 #include "app/ResourceTexts.h"
+#include "model/Globe.h"
 
 void ConfirmWin::Layout() {
   Title("Confirm");
@@ -87,7 +87,7 @@ Boolean ConfirmWin::Confirm(const String& message, Int32 defaultButton) {
 Boolean ConfirmWin::License() {
   Width(500);
   Height(500);
-  Msg()->Text(_x_swlicense::swlicense());
+  Msg()->Text(x_swlicense::swlicense());
   Msg()->ReadOnly(true);
   NOBTN()->Caption("Disagree");
   NOBTN()->Default(true);
@@ -100,7 +100,7 @@ Boolean ConfirmWin::Version() {
   Title("Version History");
   Width(500);
   Height(500);
-  Msg()->Text(_x_versionhist::versionhist());
+  Msg()->Text(x_versionhist::versionhist());
   Msg()->ReadOnly(true);
   NOBTN()->Visible(false);
   YESBTN()->Caption("Close");

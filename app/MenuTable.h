@@ -11,7 +11,7 @@ enum class Kind { Menu, Item, Submenu, Quit };
 struct Entry {
   std::string_view Parent;  // "" for a menu of the bar
   std::string_view Name;
-  std::string_view Caption;  // "-" makes a separator
+  std::string_view Caption;   // "-" makes a separator
   std::string_view Shortcut;  // set when the bar is built; "" for none
   Kind What;
 };
@@ -68,11 +68,11 @@ inline constexpr Entry kEntries[] = {
     {"HelpMenu", "FileSaveLatest", "Save Latest Config File", "", Kind::Item},
 };
 
-// The items bound to App handlers, in binding order; each to _<Name>_Action.
+// The items bound to App handlers, in binding order; each to <Name>_Action.
 inline constexpr std::string_view kBoundItems[] = {
-    "SaveTemp",  "SaveTempAs", "OTemp",     "PlayItem",      "SkipA",      "SkipAS",     "SkipB",
-    "SkipBS",    "FileOpen",   "NewTemp",   "MItemDown",     "EditTemp",   "RemoveItem", "MItemUp",
-    "ResetZoom", "ZoomIn",     "ZoomOut",   "AddGraph",      "DelGraph",   "DisableAll", "EditSelectAll",
+    "SaveTemp",  "SaveTempAs", "OTemp",       "PlayItem",       "SkipA",    "SkipAS",     "SkipB",
+    "SkipBS",    "FileOpen",   "NewTemp",     "MItemDown",      "EditTemp", "RemoveItem", "MItemUp",
+    "ResetZoom", "ZoomIn",     "ZoomOut",     "AddGraph",       "DelGraph", "DisableAll", "EditSelectAll",
     "Demo1",     "HelpVisit",  "HelpVersion", "FileSaveLatest",
 };
 }  // namespace MenuTable

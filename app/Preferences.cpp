@@ -1,14 +1,14 @@
-// Globe.SavePrefs and Globe.ReadPrefs: the preferences file and the window,
-// tabs and prompt that depend on it.
+#include "app/Preferences.h"
+
 #include "app/App.h"
 #include "app/ConfirmWin.h"
-#include "app/Globe.h"
 #include "app/LeftBehind.h"
 #include "app/PrefsFile.h"
-#include "model/Window1.h"
+#include "model/Globe.h"
 #include "platform/FolderItem.h"
 #include "platform/Thread.h"
 #include "platform/desktop/Dialogs.h"
+#include "window/Window1.h"
 
 namespace {
 const char* const kPrefsName = "Telvane Prefs";
@@ -56,8 +56,7 @@ void SavePrefs() {
 void ReadPrefs() {
   Ref<FolderItem> appData = SpecialFolder::ApplicationData();
   Ref<FolderItem> prefsFolder = SpecialFolder::Preferences();
-  if (prefsFolder && appData)
-    LeftBehind::MoveInto(prefsFolder->Child(kPrefsName), appData->Child("Telvane"));
+  if (prefsFolder && appData) LeftBehind::MoveInto(prefsFolder->Child(kPrefsName), appData->Child("Telvane"));
   App()->DoEvents(500);
 
   Ref<FolderItem> file = prefsFile();

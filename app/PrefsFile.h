@@ -26,8 +26,8 @@ String Encode(const Contents& c);
 
 // What a file holds, as far as it could be read.
 struct Reading {
-  Contents Values;     // the fields that were read; the others keep their start values
-  Int32 Version = 0;   // 0 when the tag differs or the file ends inside it
+  Contents Values;    // the fields that were read; the others keep their start values
+  Int32 Version = 0;  // 0 when the tag differs or the file ends inside it
   Boolean HasRect = false;
   Boolean HasAgreed = false;
   Boolean Complete = false;  // the file ran through field 9

@@ -31,10 +31,10 @@ const String& load(CachedText& t) {
 }
 }  // namespace
 
-String _x_swlicense::swlicense() { return load(g_swlicense); }
-String _x_Torvik::Torvik() { return load(g_torvik); }
-String _x_versionhist::versionhist() { return load(g_versionhist); }
-String _x_logcfg::logcfg() { return load(g_logcfg); }
+String x_swlicense::swlicense() { return load(g_swlicense); }
+String x_Torvik::Torvik() { return load(g_torvik); }
+String x_versionhist::versionhist() { return load(g_versionhist); }
+String x_logcfg::logcfg() { return load(g_logcfg); }
 
 void ResourceTexts::Forget() {
   for (CachedText* t : {&g_swlicense, &g_torvik, &g_versionhist, &g_logcfg}) {

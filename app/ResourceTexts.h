@@ -4,16 +4,16 @@
 // gives "" for the rest of the run.
 #include "platform/Types.h"
 
-namespace _x_swlicense {
+namespace x_swlicense {
 String swlicense();  // "swlicense": the terms of use
 }
-namespace _x_Torvik {
+namespace x_Torvik {
 String Torvik();  // "Torvik Hesitation Test.csv": the demo log, a user log
 }
-namespace _x_versionhist {
+namespace x_versionhist {
 String versionhist();  // "versionhist": the version history
 }
-namespace _x_logcfg {
+namespace x_logcfg {
 String logcfg();  // "logcfg.txt": the logger configuration file
 }
 
@@ -21,4 +21,4 @@ namespace ResourceTexts {
 // Forgets what was read, so that the next call reads again: at the end of
 // the run, and in tests.
 void Forget();
-}
+}  // namespace ResourceTexts

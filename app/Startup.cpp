@@ -3,14 +3,23 @@
 #include "app/App.h"
 #include "app/DLWin.h"
 #include "app/FileTypes1.h"
-#include "app/Globe.h"
 #include "app/MenuBar1.h"
+#include "app/Preferences.h"
 #include "app/ResourceTexts.h"
 #include "import/Import.h"
+#include "model/Globe.h"
+#include "window/Window1Host.h"
 
 namespace {
 Ref<class App> g_app;
-}
+
+class ProgramWindowHost : public Window1Host {
+public:
+  Ref<MenuBar> WindowMenuBar() override { return MenuBar1(); }
+  void SavePrefs() override { Globe::SavePrefs(); }
+  ImportProgress Progress() override { return Startup::ProgressWindow(); }
+};
+}  // namespace
 
 namespace Startup {
 void InitFileTypes() { FileTypes1::Initialize(); }
@@ -31,8 +40,8 @@ void ApplicationAddMenuHandlers() {
   }
 }
 
-void InstallImportProgress() {
-  ImportProgress::Hooks hooks;
+ImportProgress ProgressWindow() {
+  ImportProgress hooks;
   hooks.open = [](const String& title) {
     Ref<class DLWin> w = DLWin();
     w->Title(title);
@@ -42,14 +51,19 @@ void InstallImportProgress() {
     if (Ref<class App> app = App()) app->DoEvents(-1);
   };
   hooks.close = [] { DLWin()->Close(); };
-  ImportProgress::SetHooks(std::move(hooks));
+  return hooks;
+}
+
+void InstallWindowHost() {
+  static ProgramWindowHost host;
+  SetWindow1Host(&host);
 }
 
 void EarlyStartup() {
+  InstallWindowHost();
   InitFileTypes();
   NewAppInstance();
   ApplicationAddMenuHandlers();
-  InstallImportProgress();
 }
 
 void Finalize() {

@@ -1,6 +1,6 @@
 #pragma once
 // The steps from the process entry to the event loop and back out.
-#include "platform/Types.h"
+#include "import/Import.h"
 
 namespace Startup {
 // Registers the file types "Temp" and "Text".
@@ -9,9 +9,11 @@ void InitFileTypes();
 void NewAppInstance();
 // Binds the 25 menu item names to the App handlers.
 void ApplicationAddMenuHandlers();
-// Lets the importers show their progress in DLWin.
-void InstallImportProgress();
-// All of the above, in order.
+// The hooks that show an import's progress in DLWin.
+ImportProgress ProgressWindow();
+// Gives the main window the program's menu bar and preferences.
+void InstallWindowHost();
+// All of the above, in order (the window host first).
 void EarlyStartup();
 // Releases the module state once the event loop has returned.
 void Finalize();

@@ -33,8 +33,8 @@ std::string DescribeLog(const File* log) {
   for (Int64 i = 1; i <= log->Items.Ubound(); ++i) {
     const Item& item = *log->Items(i);
     const ChartArray s(item.Vals);
-    out += "item\t" + std::to_string(i) + "\t" + EscapeName(item.Name) + "\t" + (item.Active ? "1" : "0") +
-           "\t" + std::to_string(item.Vals.Count()) + "\t" + Number(s.min()) + "\t" + Number(s.avg()) + "\t" +
+    out += "item\t" + std::to_string(i) + "\t" + EscapeName(item.Name) + "\t" + (item.Active ? "1" : "0") + "\t" +
+           std::to_string(item.Vals.Count()) + "\t" + Number(s.min()) + "\t" + Number(s.avg()) + "\t" +
            Number(s.max()) + "\n";
   }
   return out;

@@ -1,22 +1,16 @@
 #include "bench/ProbeRender.h"
 
-#include "app/Globe.h"
-#include "model/Window1.h"
+#include "app/Startup.h"
+#include "window/Window1.h"
 
-#include <QApplication>
-#include <cstdlib>
+#include "platform/desktop/Application.h"
 
 namespace probe {
 
-int WithGui(char* programName, const std::function<int()>& body) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int argc = 1;
-  char* argv[] = {programName, nullptr};
-  QApplication app(argc, argv);
-  return body();
-}
+int WithGui(char* programName, const std::function<int()>& body) { return RunOffscreen(programName, body); }
 
 bool RenderOpenedLog(const String& pngPath, Int32 width, Int32 height, String* error) {
+  Startup::InstallWindowHost();
   return RenderMainWindowPNG(pngPath, width, height, error);
 }
 

@@ -2,9 +2,9 @@
 // chart over it, and moving the cursor.
 #include <benchmark/benchmark.h>
 
-#include "app/Globe.h"
 #include "graph/Graph.h"
 #include "model/File.h"
+#include "model/Globe.h"
 
 #include <cmath>
 

@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "app/Globe.h"
 #include "bench/LogGen.h"
-#include "import/Import.h"
+#include "commands/OpenLog.h"
 #include "model/File.h"
+#include "model/Globe.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void Import(benchmark::State& state, loggen::Kind kind) {
     Globe::ResetState();
     ResetPeak();
     state.ResumeTiming();
-    if (!ImportLog(DetectLogFormat(text), text, nullptr)) {
+    if (!OpenLog(DetectLogFormat(text), text, nullptr)) {
       state.SkipWithError("the log was not imported");
       break;
     }

@@ -2,10 +2,10 @@
 //
 //   telvane-probe import FILE                    what the imported log holds
 //   telvane-probe render FILE OUT.png [W H]      the picture after opening it
-#include "app/Globe.h"
 #include "bench/Probe.h"
 #include "bench/ProbeRender.h"
-#include "import/Import.h"
+#include "commands/OpenLog.h"
+#include "model/Globe.h"
 
 #include <chrono>
 #include <cstdio>
@@ -72,7 +72,7 @@ int Import(const char* path, LogFormat* format, double* importMs) {
   }
   const String name = LeafName(path);
   const auto t0 = std::chrono::steady_clock::now();
-  ImportLog(*format, text, &name);
+  OpenLog(*format, text, &name);
   *importMs = MsSince(t0);
   return 0;
 }

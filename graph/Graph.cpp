@@ -1,8 +1,8 @@
 #include "graph/Graph.h"
 
-#include "app/Globe.h"
 #include "graph/GraphHost.h"
 #include "model/File.h"
+#include "model/Globe.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr Int32 kStrip = 19;         // rows below the chart: tick and cursor labels
+constexpr Int32 kStrip = 19;                // rows below the chart: tick and cursor labels
 constexpr Int64 kLargestStep = 2097152000;  // 500 * 4^11, the last step that fits in Int32
 
 const Color kWhite = RGB(255, 255, 255);
@@ -55,13 +55,7 @@ void Graph::AddItem(const Ref<Item>& item) {
   }
   const bool take = (!held && !Globe::IgnoreNew) || (Items.Ubound() == 0 && Index() == 1);
   if (!take) return;
-  auto copy = New<Item>();
-  copy->Name = item->Name;
-  copy->Active = item->Active;
-  copy->Col = item->Col;
-  copy->Min = item->Min;
-  copy->Max = item->Max;
-  Items.Append(copy);
+  Items.Append(item->CopyLook());
 }
 
 void Graph::SetItem(const Ref<Item>& item) {
@@ -70,15 +64,7 @@ void Graph::SetItem(const Ref<Item>& item) {
     const Ref<Item> copy = Items(i);
     if (copy->Name == item->Name) {
       matched = true;
-      copy->Col = item->Col;
-      copy->Min = item->Min;
-      copy->Max = item->Max;
-      copy->Active = item->Active;
-      copy->Filters = NewList<Ref<::Filter>>();
-      for (Int32 j = 1; j <= item->Filters.Ubound(); ++j) {
-        copy->Filters.Append(item->Filters(j)->Copy());
-        YieldToNextThread();
-      }
+      copy->TakeSettings(*item);
     }
     YieldToNextThread();
   }
@@ -114,10 +100,8 @@ void Graph::AddShownItem(Item& g) {
       if (l->FMax > g.FMax) g.FMax = l->FMax;
       const Ref<LineLayer> layer = ThePlot->addLineLayer(ChartData::Shared(l, l->FVals), g.Col, "", 0);
       layer->setLineWidth(1);
-      if (g.Min == 0 && g.Max == 0)
-        g.ax->setLinearScale(g.FMin, g.FMax, 0, 0);
-      else
-        g.ax->setLinearScale(g.Min, g.Max, 0, 0);
+      if (g.Min == 0 && g.Max == 0) g.ax->setLinearScale(g.FMin, g.FMax, 0, 0);
+      else g.ax->setLinearScale(g.Min, g.Max, 0, 0);
       layer->setUseYAxis(g.ax);
       const Ref<Item> time = f->Items(1);
       layer->setXData(ChartData::Shared(time, time->FVals));
@@ -154,10 +138,8 @@ void Graph::DrawMe(Boolean redrawNow) {
     if (Items.Ubound() == 0) break;  // an empty panel is laid out once, below
     for (Int32 j = 2; j <= Items.Ubound(); ++j) {
       const Ref<Item> g = Items(j);
-      if (g->Active)
-        AddShownItem(*g);
-      else
-        WidenHiddenItem(*g);
+      if (g->Active) AddShownItem(*g);
+      else WidenHiddenItem(*g);
       YieldToNextThread();
     }
     ThePlot->xAxis()->setLinearScale(0, Globe::MaxTime, 0, 0);
@@ -166,8 +148,7 @@ void Graph::DrawMe(Boolean redrawNow) {
     // Adopt the laid-out span once: a chart that widens its scale at every
     // layout would otherwise rebuild without end.
     const Double m = ThePlot->xAxis()->getMaxValue();
-    if (m < static_cast<Double>(host.MaxBottomMs()) && m != Globe::MaxTime && m != 0 &&
-        ToInt32(m) != Globe::MaxTime) {
+    if (m < static_cast<Double>(host.MaxBottomMs()) && m != Globe::MaxTime && m != 0 && ToInt32(m) != Globe::MaxTime) {
       Globe::MaxTime = ToInt32(m);
       host.ResetZoom();
       adopted = true;

@@ -1,9 +1,6 @@
 #include "graph/GraphHost.h"
 
-#include "app/Globe.h"
-#include "model/File.h"
-#include "platform/Numbers.h"
-#include "platform/Thread.h"
+#include "model/Globe.h"
 
 namespace {
 GraphHost* g_host = nullptr;
@@ -17,16 +14,6 @@ void SetGraphHost(GraphHost* host) { g_host = host; }
 
 GraphHost& TheGraphHost() { return g_host ? *g_host : Standalone(); }
 
-Int32 StandaloneGraphHost::MaxBottomMs() const {
-  Double longest = 0;
-  for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k)
-    if (Globe::Files(k)->MaxBottom > longest) longest = Globe::Files(k)->MaxBottom;
-  return ToInt32(longest);
-}
+Int32 StandaloneGraphHost::MaxBottomMs() const { return Globe::LongestLog(); }
 
-void StandaloneGraphHost::ResetZoom() {
-  for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
-    Globe::Files(k)->Apply();
-    YieldToNextThread();
-  }
-}
+void StandaloneGraphHost::ResetZoom() { Globe::CutAllLogs(); }

@@ -2,7 +2,7 @@
 // The channel table of a logger recording: one row per channel, in item order
 // (row k becomes item k + 2, after the time channel), decoded from the data
 // words of a line by one loop.
-#include "platform/Types.h"
+#include "import/Import.h"
 
 #include <cstddef>
 
@@ -42,6 +42,7 @@ Table OldLayout();
 
 // Imports a logger recording with the given channel table: a header line,
 // then data lines ending with CR LF whose column 2 ends with the time in
-// seconds and whose data words the table decodes. False (and no log) for a
-// table without rows.
-bool ImportLoggerRecording(std::string_view text, const String* fileName, layout::Table table);
+// seconds and whose data words the table decodes. No log for a table without
+// rows.
+ImportResult ImportLoggerRecording(std::string_view text, const String* fileName, layout::Table table,
+                                   const ImportProgress& progress = {});

@@ -72,6 +72,7 @@ private:
       named += tab > k;
     }
     if (!frame_.CanPad(named)) return;
+    frame_.CountHeader();
     const size_t items = static_cast<size_t>(frame_.Log().Items.Ubound()) + named;
     for (;;) {
       const size_t tab = line.find('\t', start);
@@ -99,11 +100,6 @@ private:
 
 }  // namespace
 
-bool ImportKorvelDealer(std::string_view text, const String* fileName) {
-  Frame frame(text, fileName);
-  if (!frame.Ok()) return false;
-  frame.ShowProgress();
-  DealerReader reader(frame);
-  frame.Scan<LineEnd::CRLF>(0, [&](std::string_view line, bool ended) { reader.Line(line, ended); });
-  return frame.Finish();
+ImportResult ImportKorvelDealer(std::string_view text, const String* fileName, const ImportProgress& progress) {
+  return ReadTextLog<LineEnd::CRLF, DealerReader>(text, fileName, progress);
 }

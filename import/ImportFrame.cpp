@@ -1,16 +1,18 @@
 #include "import/ImportFrame.h"
 
-#include "app/Globe.h"
-#include "platform/Numbers.h"
+namespace {
+bool g_running = false;
+}  // namespace
 
-#include <algorithm>
+bool ImportRunning() { return g_running; }
 
 namespace importframe {
 
-Frame::Frame(std::string_view text, const String* fileName) : text_(text) {
+Frame::Frame(std::string_view text, const String* fileName, const ImportProgress& progress)
+    : text_(text), progress_(progress) {
   if (text.empty() || ImportRunning()) return;
   ok_ = true;
-  SetRunning(true);
+  g_running = true;
   file_ = New<File>();
   file_->Name = fileName ? *fileName : String("DemoFile.csv");
   time_ = New<Item>();
@@ -34,7 +36,7 @@ Frame::~Frame() {
   } catch (...) {
     // An import left by an exception still ends; the exception goes on.
   }
-  SetRunning(false);
+  g_running = false;
 }
 
 void Frame::AddChannel(const Ref<Item>& item, size_t more) {
@@ -48,34 +50,25 @@ void Frame::AddChannel(const Ref<Item>& item, size_t more) {
 
 void Frame::ShowProgress() {
   progressOpen_ = true;
-  ProgressOpen("Opening File");
-  ProgressDoEvents();
+  if (progress_.open) progress_.open("Opening File");
+  if (progress_.doEvents) progress_.doEvents();
 }
 
 void Frame::closeProgress() {
   if (!progressOpen_) return;
   progressOpen_ = false;
-  ProgressClose();
+  if (progress_.close) progress_.close();
 }
 
-void FitSpan(Double maxBottom) {
-  if (!(maxBottom > 0 && maxBottom < static_cast<Double>(Globe::MaxTime))) return;
-  // The span stops at 1 ms: a span of 0 would show no time at all.
-  while (Globe::MaxTime > 1 && !(static_cast<Double>(Globe::MaxTime) < maxBottom)) {
-    Globe::MaxTime = ToInt32(Globe::MaxTime / 2.0);
-    YieldToNextThread();
-  }
-}
-
-bool Frame::Finish() {
+ImportResult Frame::Finish() {
   closeProgress();
+  ImportResult result;
+  result.SkippedLines = std::max<Int64>(0, lines_ - static_cast<Int64>(DataLines()) - headers_);
   const Array<Double>& t = time_->Vals;
-  if (t.Empty()) return false;
+  if (t.Empty()) return result;
   file_->MaxBottom = t(t.Ubound());
-  FitSpan(file_->MaxBottom);
-  file_->Apply();
-  Globe::Files.Append(file_);
-  return true;
+  result.Log = file_;
+  return result;
 }
 
 }  // namespace importframe

@@ -1,9 +1,8 @@
 #pragma once
 // The frame that every importer shares: the new log with its time channel, the
-// progress window, the line scan with its yields, the log's length, the fitting
-// of the visible span, the cut and the hand-over to Globe::Files.
+// progress window, the line scan with its yields, the log's length and the
+// count of skipped lines.
 #include "import/Import.h"
-#include "model/File.h"
 #include "platform/Thread.h"
 
 #include <algorithm>
@@ -11,11 +10,6 @@
 #include <vector>
 
 namespace importframe {
-
-void SetRunning(bool running);
-void ProgressOpen(const String& title);
-void ProgressClose();
-void ProgressDoEvents();
 
 enum class LineEnd { LF, CRLF };
 
@@ -49,7 +43,7 @@ public:
   // Creates the log, named after the file ("DemoFile.csv" without one), and
   // its time channel "Time" as item 1. Ok() is false for an empty text and
   // inside a running import: then nothing is created.
-  Frame(std::string_view text, const String* fileName);
+  Frame(std::string_view text, const String* fileName, const ImportProgress& progress);
   ~Frame();
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
@@ -60,6 +54,8 @@ public:
   Array<Double>& TimeVals() { return time_->Vals; }
   // Data lines read so far.
   size_t DataLines() const { return time_->Vals.size(); }
+  // Counts a line that named channels: neither it nor a data line is skipped.
+  void CountHeader() { ++headers_; }
 
   // Appends a channel item to the log, its samples reserved for every line of
   // the text. A channel that appears after data lines were read gets a 0 for
@@ -91,34 +87,47 @@ public:
     while (pos < n) {
       const size_t end = FindLineEnd<Marker>(text_, pos, &next);
       if (end == std::string_view::npos) break;
+      ++lines_;
       handle(text_.substr(pos, end - pos), true);
       pos = next;
       YieldToNextThread();
     }
-    if (pos < n) handle(text_.substr(pos), false);
+    if (pos < n) {
+      ++lines_;
+      handle(text_.substr(pos), false);
+    }
   }
 
   // Closes the progress window; then, when some data line was read, sets the
-  // log's length, fits the visible span to it, cuts the span and appends the
-  // log to Globe::Files. Returns whether the log was added.
-  bool Finish();
+  // log's length and returns the log.
+  ImportResult Finish();
 
 private:
   void AddChannel(const Ref<Item>& item, size_t more);
   void closeProgress();
 
   std::string_view text_;
+  const ImportProgress& progress_;
   Ref<File> file_;
   Ref<Item> time_;
   size_t lineBound_ = 0;
   size_t padBudget_ = 0;
+  Int64 lines_ = 0;
+  Int64 headers_ = 0;
   bool ok_ = false;
   bool progressOpen_ = false;
 };
 
-// The span fitting: halves Globe::MaxTime, one yield per halving, until it is
-// shorter than a log of the given length (or 1 ms), when that length is above
-// 0 and below the span.
-void FitSpan(Double maxBottom);
+// Reads a text log whose Reader takes every line with Line(line, ended): the
+// progress window around the scan of every line from the text's start.
+template <LineEnd Marker, class Reader>
+ImportResult ReadTextLog(std::string_view text, const String* fileName, const ImportProgress& progress) {
+  Frame frame(text, fileName, progress);
+  if (!frame.Ok()) return {};
+  frame.ShowProgress();
+  Reader reader(frame);
+  frame.Scan<Marker>(0, [&](std::string_view line, bool ended) { reader.Line(line, ended); });
+  return frame.Finish();
+}
 
 }  // namespace importframe

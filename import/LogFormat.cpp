@@ -4,21 +4,21 @@
 
 LogFormat DetectLogFormat(std::string_view text) {
   if (BeginsWith(text, "sample,time,RPM,1,2,3,4,5,6,7")) return LogFormat::LoggerOld;
-  if (BeginsWith(text, "sample,time,Log,1,2,3,4,5,6,7") ||
-      BeginsWith(text, "sample,time,Log,P1,P2,P3,P4,P5,P6,P7"))
+  if (BeginsWith(text, "sample,time,Log,1,2,3,4,5,6,7") || BeginsWith(text, "sample,time,Log,P1,P2,P3,P4,P5,P6,P7"))
     return LogFormat::Logger;
   if (BeginsWith(text, "Interval (ms),")) return LogFormat::User;
   if (BeginsWith(text, "Created")) return LogFormat::Dealer;
   return LogFormat::Unknown;
 }
 
-bool ImportLog(LogFormat format, std::string_view text, const String* fileName) {
+ImportResult ImportLog(LogFormat format, std::string_view text, const String* fileName,
+                       const ImportProgress& progress) {
   switch (format) {
-    case LogFormat::LoggerOld: return ImportKorvelLoggerOld(text, fileName);
-    case LogFormat::Logger: return ImportKorvelLogger(text, fileName);
-    case LogFormat::User: return ImportKorvelUser(text, fileName);
-    case LogFormat::Dealer: return ImportKorvelDealer(text, fileName);
+    case LogFormat::LoggerOld: return ImportKorvelLoggerOld(text, fileName, progress);
+    case LogFormat::Logger: return ImportKorvelLogger(text, fileName, progress);
+    case LogFormat::User: return ImportKorvelUser(text, fileName, progress);
+    case LogFormat::Dealer: return ImportKorvelDealer(text, fileName, progress);
     case LogFormat::Unknown: break;
   }
-  return false;
+  return {};
 }

@@ -1,11 +1,11 @@
 // Logger recordings: a header line, then data lines ending with CR LF. Column
 // 2 ends with the line's time in seconds; the data words from column 4 on are
 // decoded by the layout's channel table.
-#include "app/Globe.h"
 #include "import/ChannelLayout.h"
 #include "import/FieldReader.h"
 #include "import/ImportFrame.h"
 #include "import/LoggerHelpers.h"
+#include "model/Globe.h"
 
 #include <algorithm>
 #include <limits>
@@ -51,10 +51,8 @@ Double DecodeSpecial(const layout::Row& r, const UInt32* words, const Double* wh
       if (r.sign == layout::Sign8) v = Signed8(v);
       return r.scaled ? v * 0.01 : v;
     }
-    case layout::Whole:
-      return whole[r.col];
-    case layout::Field:
-      break;
+    case layout::Whole: return whole[r.col];
+    case layout::Field: break;
   }
   return 0;
 }
@@ -156,15 +154,16 @@ private:
 
 }  // namespace
 
-bool ImportLoggerRecording(std::string_view text, const String* fileName, layout::Table table) {
-  if (table.count == 0) return false;
+ImportResult ImportLoggerRecording(std::string_view text, const String* fileName, layout::Table table,
+                                   const ImportProgress& progress) {
+  if (table.count == 0) return {};
   size_t lastColumn = 4;
   for (size_t k = 0; k < table.count; ++k)
     lastColumn = std::max<size_t>({lastColumn, table.rows[k].col, table.rows[k].col2});
-  if (lastColumn >= kMaxColumns) return false;
+  if (lastColumn >= kMaxColumns) return {};
 
-  Frame frame(text, fileName);
-  if (!frame.Ok()) return false;
+  Frame frame(text, fileName, progress);
+  if (!frame.Ok()) return {};
   std::vector<Array<Double>*> vals;
   vals.reserve(table.count);
   for (size_t k = 0; k < table.count; ++k) {
@@ -184,10 +183,10 @@ bool ImportLoggerRecording(std::string_view text, const String* fileName, layout
   return frame.Finish();
 }
 
-bool ImportKorvelLogger(std::string_view text, const String* fileName) {
-  return ImportLoggerRecording(text, fileName, layout::CurrentLayout());
+ImportResult ImportKorvelLogger(std::string_view text, const String* fileName, const ImportProgress& progress) {
+  return ImportLoggerRecording(text, fileName, layout::CurrentLayout(), progress);
 }
 
-bool ImportKorvelLoggerOld(std::string_view text, const String* fileName) {
-  return ImportLoggerRecording(text, fileName, layout::OldLayout());
+ImportResult ImportKorvelLoggerOld(std::string_view text, const String* fileName, const ImportProgress& progress) {
+  return ImportLoggerRecording(text, fileName, layout::OldLayout(), progress);
 }

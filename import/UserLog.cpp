@@ -83,6 +83,7 @@ private:
   void Header(std::string_view line) {
     const size_t channels = static_cast<size_t>(std::count(line.begin(), line.end(), ','));
     if (!frame_.CanPad(channels)) return;
+    frame_.CountHeader();
     const size_t items = 1 + vals_.size() + channels;
     size_t start = line.find(',') + 1;
     for (;;) {
@@ -109,11 +110,6 @@ private:
 
 }  // namespace
 
-bool ImportKorvelUser(std::string_view text, const String* fileName) {
-  Frame frame(text, fileName);
-  if (!frame.Ok()) return false;
-  frame.ShowProgress();
-  UserReader reader(frame);
-  frame.Scan<LineEnd::LF>(0, [&](std::string_view line, bool ended) { reader.Line(line, ended); });
-  return frame.Finish();
+ImportResult ImportKorvelUser(std::string_view text, const String* fileName, const ImportProgress& progress) {
+  return ReadTextLog<LineEnd::LF, UserReader>(text, fileName, progress);
 }

@@ -1,6 +1,6 @@
 #include "model/File.h"
 
-#include "app/Globe.h"
+#include "model/Globe.h"
 #include "platform/Thread.h"
 
 #include <algorithm>

@@ -2,16 +2,33 @@
 
 #include "platform/Thread.h"
 
-Ref<Item> Item::Clone() const {
+Ref<Item> Item::CopyLook() const {
   auto copy = New<Item>();
   copy->Name = Name;
   copy->Active = Active;
   copy->Col = Col;
   copy->Min = Min;
   copy->Max = Max;
+  return copy;
+}
+
+Ref<Item> Item::Clone() const {
+  Ref<Item> copy = CopyLook();
   for (Int64 i = 1; i <= Filters.Ubound(); ++i) {
     copy->Filters.Append(Filters(i)->Copy());
     YieldToNextThread();
   }
   return copy;
+}
+
+void Item::TakeSettings(const Item& from) {
+  Col = from.Col;
+  Min = from.Min;
+  Max = from.Max;
+  Active = from.Active;
+  Filters = NewList<Ref<::Filter>>();
+  for (Int64 j = 1; j <= from.Filters.Ubound(); ++j) {
+    Filters.Append(from.Filters(j)->Copy());
+    YieldToNextThread();
+  }
 }

@@ -31,6 +31,12 @@ public:
   Ref<ChartArray> Arr;
 
   void Filter() {}
-  // A new item with this one's name and look, and none of its data.
+  // A new item with this one's name and look (Active, Col, Min, Max), with
+  // no samples and no filters.
+  Ref<Item> CopyLook() const;
+  // The same with a copy of each filter.
   Ref<Item> Clone() const;
+  // Takes the other item's look and a copy of each of its filters; keeps its
+  // own name and samples.
+  void TakeSettings(const Item& from);
 };

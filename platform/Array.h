@@ -2,11 +2,11 @@
 // The checked array of the application code. Indexes count from 0; lists of
 // objects keep element 0 nil and count their entries from 1. An index out of
 // range raises OutOfBoundsException.
-#include "platform/Exceptions.h"
 #include <algorithm>
 #include <initializer_list>
 #include <type_traits>
 #include <vector>
+#include "platform/Exceptions.h"
 
 template <class T>
 class Array {

@@ -1,10 +1,10 @@
 #include "platform/BinaryStream.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
@@ -32,9 +32,7 @@ void BinaryStream::checkOpen() const {
   if (!file_) throw IOException("The stream is closed.");
 }
 
-void BinaryStream::fail(Int32 err) {
-  lastError_ = err;
-}
+void BinaryStream::fail(Int32 err) { lastError_ = err; }
 
 Int64 BinaryStream::Position() const {
   checkOpen();
@@ -66,8 +64,7 @@ void BinaryStream::SetLength(Int64 n) {
     return;
   }
   length_ = n;
-  if (winStart_ + static_cast<Int64>(winLen_) > n)
-    winLen_ = n > winStart_ ? static_cast<size_t>(n - winStart_) : 0;
+  if (winStart_ + static_cast<Int64>(winLen_) > n) winLen_ = n > winStart_ ? static_cast<size_t>(n - winStart_) : 0;
 }
 
 Boolean BinaryStream::Eof() const {
@@ -215,8 +212,8 @@ void BinaryStream::writeBytes(const char* src, size_t n) {
   }
   if (n == 0) return;
   const Int64 winEnd = winStart_ + static_cast<Int64>(winLen_);
-  const bool fits = pos_ >= winStart_ && pos_ <= winEnd &&
-                    pos_ + static_cast<Int64>(n) <= winStart_ + static_cast<Int64>(kWindow);
+  const bool fits =
+      pos_ >= winStart_ && pos_ <= winEnd && pos_ + static_cast<Int64>(n) <= winStart_ + static_cast<Int64>(kWindow);
   if (!fits) {
     flushWindow();
     if (n >= kWindow) {

@@ -12,7 +12,7 @@
 namespace file_detail {
 enum class OpenMode;
 class FileHandle;
-}
+}  // namespace file_detail
 
 class BinaryStream {
 public:

@@ -15,6 +15,4 @@ constexpr Color RGB(Int32 r, Int32 g, Int32 b, Int32 a = 0) {
 }
 
 // &cRRGGBB
-constexpr Color HexColor(UInt32 rrggbb) {
-  return Color{UInt8(rrggbb >> 16), UInt8(rrggbb >> 8), UInt8(rrggbb)};
-}
+constexpr Color HexColor(UInt32 rrggbb) { return Color{UInt8(rrggbb >> 16), UInt8(rrggbb >> 8), UInt8(rrggbb)}; }

@@ -1,28 +1,26 @@
 #pragma once
 // The run time's exceptions. Application code raises and lets them pass; the
 // event dispatch reports them to the user and keeps the program running.
-#include "platform/Types.h"
 #include <exception>
+#include "platform/Types.h"
 
 class RuntimeException : public std::exception {
 public:
   RuntimeException() = default;
   explicit RuntimeException(String message, Int32 errorNumber = 0)
       : Message(std::move(message)), ErrorNumber(errorNumber) {}
-  const char* what() const noexcept override {
-    return Message.empty() ? name() : Message.c_str();
-  }
+  const char* what() const noexcept override { return Message.empty() ? name() : Message.c_str(); }
   virtual const char* name() const noexcept { return "RuntimeException"; }
 
   String Message;
   Int32 ErrorNumber = 0;
 };
 
-#define TELVANE_EXCEPTION(Name)                                              \
-  class Name : public RuntimeException {                                     \
-  public:                                                                    \
-    using RuntimeException::RuntimeException;                                \
-    const char* name() const noexcept override { return #Name; }             \
+#define TELVANE_EXCEPTION(Name)                                  \
+  class Name : public RuntimeException {                         \
+  public:                                                        \
+    using RuntimeException::RuntimeException;                    \
+    const char* name() const noexcept override { return #Name; } \
   }
 
 TELVANE_EXCEPTION(NilObjectException);

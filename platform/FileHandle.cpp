@@ -1,11 +1,11 @@
 #include "platform/FileHandle.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 
 namespace file_detail {
 namespace {
@@ -67,9 +67,18 @@ std::unique_ptr<FileHandle> FileHandle::Open(const String& path, OpenMode mode, 
   }
   int flags = O_CLOEXEC;
   switch (mode) {
-    case OpenMode::Read: flags |= O_RDONLY; h->readable_ = true; break;
-    case OpenMode::ReadWrite: flags |= O_RDWR; h->readable_ = h->writable_ = true; break;
-    case OpenMode::Create: flags |= O_RDWR | O_CREAT | O_TRUNC; h->readable_ = h->writable_ = true; break;
+    case OpenMode::Read:
+      flags |= O_RDONLY;
+      h->readable_ = true;
+      break;
+    case OpenMode::ReadWrite:
+      flags |= O_RDWR;
+      h->readable_ = h->writable_ = true;
+      break;
+    case OpenMode::Create:
+      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      h->readable_ = h->writable_ = true;
+      break;
     case OpenMode::CreateAtomic: h->readable_ = h->writable_ = true; break;
   }
   if (mode == OpenMode::CreateAtomic) {

@@ -1,17 +1,17 @@
 #include "platform/FolderItem.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
@@ -133,18 +133,24 @@ int copyData(int in, int out) {
   }
 }
 
+// The names in a folder but "." and "..", in the order the system gives them.
+int listFolder(const String& path, std::vector<String>* names) {
+  DIR* d = opendir(path.c_str());
+  if (!d) return errno;
+  while (dirent* e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n != "." && n != "..") names->emplace_back(n);
+  }
+  closedir(d);
+  return 0;
+}
+
 int removeTree(const String& path) {
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) return errno;
   if (S_ISDIR(st.st_mode)) {
-    DIR* d = opendir(path.c_str());
-    if (!d) return errno;
     std::vector<String> names;
-    while (dirent* e = readdir(d)) {
-      std::string_view n = e->d_name;
-      if (n != "." && n != "..") names.emplace_back(n);
-    }
-    closedir(d);
+    if (int err = listFolder(path, &names)) return err;
     for (const String& n : names) removeTree(joinPath(path, n));
     return rmdir(path.c_str()) == 0 ? 0 : errno;
   }
@@ -164,14 +170,8 @@ int copyTree(const String& src, const String& dst) {
   }
   if (S_ISDIR(st.st_mode)) {
     if (mkdir(dst.c_str(), 0700) != 0) return errno;
-    DIR* d = opendir(src.c_str());
-    if (!d) return errno;
     std::vector<String> names;
-    while (dirent* e = readdir(d)) {
-      std::string_view n = e->d_name;
-      if (n != "." && n != "..") names.emplace_back(n);
-    }
-    closedir(d);
+    if (int err = listFolder(src, &names)) return err;
     for (const String& n : names)
       if (int err = copyTree(joinPath(src, n), joinPath(dst, n))) return err;
     chmod(dst.c_str(), st.st_mode & 07777);
@@ -370,13 +370,7 @@ Ref<FolderItem> FolderItem::entry(Int32 index, bool resolve) const {
   const Int64 stamp = static_cast<Int64>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   if (stamp != listingStamp_ || index == 1) {
     listing_.clear();
-    if (DIR* d = opendir(path_.c_str())) {
-      while (dirent* e = readdir(d)) {
-        std::string_view n = e->d_name;
-        if (n != "." && n != "..") listing_.emplace_back(n);
-      }
-      closedir(d);
-    }
+    listFolder(path_, &listing_);  // an unreadable folder lists nothing
     std::sort(listing_.begin(), listing_.end());
     listingStamp_ = stamp;
   }
@@ -455,9 +449,7 @@ Ref<Date> FolderItem::CreationDate() const {
 
 bool FolderItem::SetCreationDate(const Date&) { return setError(ENOTSUP); }
 
-bool FolderItem::CreateAsFolder() {
-  return setError(mkdir(path_.c_str(), 0777) == 0 ? 0 : errno);
-}
+bool FolderItem::CreateAsFolder() { return setError(mkdir(path_.c_str(), 0777) == 0 ? 0 : errno); }
 
 bool FolderItem::CopyFileTo(const FolderItem& dest) {
   const String target = dest.Directory() ? joinPath(dest.path_, Name()) : dest.path_;
@@ -503,9 +495,7 @@ bool FolderItem::Delete() {
   return setError(r == 0 ? 0 : errno);
 }
 
-void FolderItem::SetLaunchHook(std::function<bool(const FolderItem&, Boolean)> hook) {
-  launchHook() = std::move(hook);
-}
+void FolderItem::SetLaunchHook(std::function<bool(const FolderItem&, Boolean)> hook) { launchHook() = std::move(hook); }
 
 bool FolderItem::Launch(Boolean activate) const {
   const String name = Name();
@@ -549,9 +539,7 @@ Ref<TextOutputStream> FolderItem::CreateTextFileAtomic() {
   return openStream<TextOutputStream>(file_detail::OpenMode::CreateAtomic);
 }
 
-Ref<TextInputStream> FolderItem::OpenAsTextFile() {
-  return openStream<TextInputStream>(file_detail::OpenMode::Read);
-}
+Ref<TextInputStream> FolderItem::OpenAsTextFile() { return openStream<TextInputStream>(file_detail::OpenMode::Read); }
 
 Ref<FolderItem> GetFolderItem(std::string_view path) {
   if (path.empty() || path.find('\0') != std::string_view::npos) return nil;

@@ -1,9 +1,9 @@
 #include "platform/MacFileInfo.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 String MacType(const FolderItem&) { return {}; }
 String MacCreator(const FolderItem&) { return {}; }

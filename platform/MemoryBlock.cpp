@@ -8,7 +8,8 @@
 
 namespace {
 std::vector<UInt8> zeroBytes(Int64 size) {
-  if (size < 0 || size > std::numeric_limits<Int32>::max()) throw OutOfMemoryException("A block of that size cannot be made.");
+  if (size < 0 || size > std::numeric_limits<Int32>::max())
+    throw OutOfMemoryException("A block of that size cannot be made.");
   try {
     return std::vector<UInt8>(static_cast<size_t>(size), 0);
   } catch (const std::bad_alloc&) {
@@ -26,7 +27,8 @@ Ref<MemoryBlock> MemoryBlock::FromString(std::string_view bytes) {
 }
 
 void MemoryBlock::SetSize(Int64 size) {
-  if (size < 0 || size > std::numeric_limits<Int32>::max()) throw OutOfMemoryException("A block of that size cannot be made.");
+  if (size < 0 || size > std::numeric_limits<Int32>::max())
+    throw OutOfMemoryException("A block of that size cannot be made.");
   try {
     bytes_.resize(static_cast<size_t>(size), 0);
   } catch (const std::bad_alloc&) {

@@ -1,9 +1,9 @@
 #pragma once
 // Number conversions. ToInt32 is the one Double-to-Int32 conversion of the
 // program: it drops the fraction, gives 0 for NaN and clamps to the Int32 range.
-#include "platform/Types.h"
 #include <cmath>
 #include <limits>
+#include "platform/Types.h"
 
 inline Int32 ToInt32(Double d) {
   if (std::isnan(d)) return 0;

@@ -1,9 +1,9 @@
 #pragma once
 // Reference-counted object handle. Using a nil handle raises NilObjectException.
-#include "platform/Exceptions.h"
 #include <cstddef>
 #include <memory>
 #include <utility>
+#include "platform/Exceptions.h"
 
 inline constexpr std::nullptr_t nil = nullptr;
 
@@ -25,7 +25,9 @@ public:
   explicit operator bool() const { return static_cast<bool>(p_); }
 
   template <class U>
-  bool operator==(const Ref<U>& o) const { return p_.get() == o.get(); }
+  bool operator==(const Ref<U>& o) const {
+    return p_.get() == o.get();
+  }
   bool operator==(std::nullptr_t) const { return !p_; }
 
 private:

@@ -191,88 +191,137 @@ String Str(Double d) {
   return neg ? "-" + out : out;
 }
 
-String Format(Double d, std::string_view pattern) {
-  // Choose the section: positive;negative;zero.
+namespace {
+
+// The section of a pattern "positive;negative;zero" that formats d, and
+// whether it is the negative one (which then carries its own sign).
+std::string_view FormatSection(Double d, std::string_view pattern, bool* explicitNegative) {
   std::string_view sections[3];
   int nsec = 0;
-  {
-    size_t start = 0;
-    for (size_t i = 0; i <= pattern.size() && nsec < 3; ++i) {
-      if (i == pattern.size() || (pattern[i] == ';' && (i == 0 || pattern[i - 1] != '\\'))) {
-        sections[nsec++] = pattern.substr(start, i - start);
-        start = i + 1;
-      }
+  size_t start = 0;
+  for (size_t i = 0; i <= pattern.size() && nsec < 3; ++i) {
+    if (i == pattern.size() || (pattern[i] == ';' && (i == 0 || pattern[i - 1] != '\\'))) {
+      sections[nsec++] = pattern.substr(start, i - start);
+      start = i + 1;
     }
   }
-  std::string_view pat = sections[0];
-  bool explicitNegative = false;
+  *explicitNegative = false;
   if (d < 0 && nsec >= 2) {
-    pat = sections[1];
-    explicitNegative = true;
-  } else if (d == 0 && nsec >= 3) {
-    pat = sections[2];
+    *explicitNegative = true;
+    return sections[1];
   }
-  if (std::isnan(d)) return "NAN";
+  if (d == 0 && nsec >= 3) return sections[2];
+  return sections[0];
+}
 
-  // Parse placeholders.
+// What a section's placeholders ask for. The text before and after the
+// digits holds \x01 where the sign goes.
+struct NumberPattern {
   int minInt = 0, minFrac = 0, maxFrac = 0;
-  bool point_ = false, thousands = false, percent = false, sci = false;
+  bool point = false, thousands = false, percent = false, sci = false;
   int expMin = 0;
   bool expPlus = false;
-  std::string prefix, suffix;
   bool plusSign = false;
-  bool seenDigit = false;
-  size_t i = 0;
-  for (; i < pat.size(); ++i) {
-    char c = pat[i];
-    if (c == '\\' && i + 1 < pat.size()) {
-      (seenDigit ? suffix : prefix) += pat[++i];
-    } else if (c == '#' || c == '0') {
-      if (!point_) {
-        if (c == '0') ++minInt;
-      } else {
-        ++maxFrac;
-        if (c == '0') minFrac = maxFrac;
-      }
-      seenDigit = true;
-    } else if (c == '.' && !point_) {
-      point_ = true;
-      seenDigit = true;
-    } else if (c == ',' && !point_) {
-      thousands = true;
-    } else if ((c == 'e' || c == 'E') && seenDigit && !sci && i + 1 < pat.size() &&
-               (pat[i + 1] == '+' || pat[i + 1] == '-' || pat[i + 1] == '0' || pat[i + 1] == '#')) {
-      sci = true;
-      if (i + 1 < pat.size() && (pat[i + 1] == '+' || pat[i + 1] == '-')) {
-        expPlus = pat[i + 1] == '+';
-        ++i;
-      }
-      while (i + 1 < pat.size() && (pat[i + 1] == '0' || pat[i + 1] == '#')) {
-        if (pat[i + 1] == '0') ++expMin;
-        ++i;
-      }
-    } else if (c == '-' || c == '+') {
-      plusSign = c == '+';
-      (seenDigit ? suffix : prefix) += '\x01';
-    } else if (c == '%') {
-      percent = true;
-      (seenDigit ? suffix : prefix) += '%';
-    } else {
-      (seenDigit ? suffix : prefix) += c;
-    }
-  }
-  auto place = [&](std::string text, bool negative) {
+  std::string prefix, suffix;
+
+  // The prefix or suffix with the sign in place.
+  std::string Place(std::string text, bool negative) const {
     const std::string sign = negative ? "-" : (plusSign ? "+" : "");
     size_t p;
     while ((p = text.find('\x01')) != std::string::npos) text.replace(p, 1, sign);
     return text;
-  };
+  }
+};
+
+NumberPattern ParsePattern(std::string_view pat) {
+  NumberPattern f;
+  bool seenDigit = false;
+  for (size_t i = 0; i < pat.size(); ++i) {
+    const char c = pat[i];
+    std::string& text = seenDigit ? f.suffix : f.prefix;
+    if (c == '\\' && i + 1 < pat.size()) {
+      text += pat[++i];
+    } else if (c == '#' || c == '0') {
+      if (!f.point) {
+        if (c == '0') ++f.minInt;
+      } else {
+        ++f.maxFrac;
+        if (c == '0') f.minFrac = f.maxFrac;
+      }
+      seenDigit = true;
+    } else if (c == '.' && !f.point) {
+      f.point = true;
+      seenDigit = true;
+    } else if (c == ',' && !f.point) {
+      f.thousands = true;
+    } else if ((c == 'e' || c == 'E') && seenDigit && !f.sci && i + 1 < pat.size() &&
+               (pat[i + 1] == '+' || pat[i + 1] == '-' || pat[i + 1] == '0' || pat[i + 1] == '#')) {
+      f.sci = true;
+      if (pat[i + 1] == '+' || pat[i + 1] == '-') {
+        f.expPlus = pat[i + 1] == '+';
+        ++i;
+      }
+      while (i + 1 < pat.size() && (pat[i + 1] == '0' || pat[i + 1] == '#')) {
+        if (pat[i + 1] == '0') ++f.expMin;
+        ++i;
+      }
+    } else if (c == '-' || c == '+') {
+      f.plusSign = c == '+';
+      text += '\x01';
+    } else if (c == '%') {
+      f.percent = true;
+      text += '%';
+    } else {
+      text += c;
+    }
+  }
+  return f;
+}
+
+// The integer and fraction digits of the rounded decimal digits with the
+// point after `point` of them, padded and grouped as the pattern asks.
+void LayOutDigits(const NumberPattern& f, const std::string& digits, int point, std::string* ip, std::string* fp) {
+  if (digits.empty()) {
+    *ip = "0";
+  } else {
+    const int len = static_cast<int>(digits.size());
+    if (point <= 0) {
+      *ip = "0";
+      *fp = std::string(static_cast<size_t>(-point), '0') + digits;
+    } else if (point >= len) {
+      *ip = digits + std::string(static_cast<size_t>(point - len), '0');
+    } else {
+      *ip = digits.substr(0, static_cast<size_t>(point));
+      *fp = digits.substr(static_cast<size_t>(point));
+    }
+  }
+  while (static_cast<int>(fp->size()) < f.minFrac) *fp += '0';
+  if (*ip == "0" && f.minInt == 0) ip->clear();
+  while (static_cast<int>(ip->size()) < f.minInt) ip->insert(ip->begin(), '0');
+  if (f.thousands && ip->size() > 3) {
+    std::string t;
+    int n = 0;
+    for (size_t k = ip->size(); k-- > 0;) {
+      t.insert(t.begin(), (*ip)[k]);
+      if (++n % 3 == 0 && k > 0) t.insert(t.begin(), ',');
+    }
+    *ip = t;
+  }
+}
+
+}  // namespace
+
+String Format(Double d, std::string_view pattern) {
+  bool explicitNegative = false;
+  const std::string_view pat = FormatSection(d, pattern, &explicitNegative);
+  if (std::isnan(d)) return "NAN";
+  const NumberPattern f = ParsePattern(pat);
   if (std::isinf(d)) {
     const bool negative = d < 0 && !explicitNegative;
-    return place(prefix, negative) + "INF" + place(suffix, negative);
+    return f.Place(f.prefix, negative) + "INF" + f.Place(f.suffix, negative);
   }
   double v = std::fabs(d);
-  if (percent) v *= 100;
+  if (f.percent) v *= 100;
 
   // Rounded on the shortest decimal form, halves away from zero: 0.15 with
   // one decimal is 0.2, as the user reads it, not 0.1 from its binary value.
@@ -280,58 +329,33 @@ String Format(Double d, std::string_view pattern) {
   int point = 0;
   if (v != 0) shortestDigits(v, digits, point);
   int exponent = 0;
-  const int intDigits = std::max(minInt, 1);
-  if (sci && !digits.empty()) {
+  const int intDigits = std::max(f.minInt, 1);
+  if (f.sci && !digits.empty()) {
     exponent = point - intDigits;
     point = intDigits;
-    roundDigits(digits, point, point + maxFrac);
+    roundDigits(digits, point, point + f.maxFrac);
     if (point > intDigits) {
       exponent += point - intDigits;
       point = intDigits;
     }
   } else {
-    roundDigits(digits, point, point + maxFrac);
+    roundDigits(digits, point, point + f.maxFrac);
   }
 
   std::string ip, fp;
-  if (digits.empty()) {
-    ip = "0";
-  } else {
-    const int len = static_cast<int>(digits.size());
-    if (point <= 0) {
-      ip = "0";
-      fp = std::string(static_cast<size_t>(-point), '0') + digits;
-    } else if (point >= len) {
-      ip = digits + std::string(static_cast<size_t>(point - len), '0');
-    } else {
-      ip = digits.substr(0, static_cast<size_t>(point));
-      fp = digits.substr(static_cast<size_t>(point));
-    }
-  }
-  while (static_cast<int>(fp.size()) < minFrac) fp += '0';
-  if (ip == "0" && minInt == 0) ip.clear();
-  while (static_cast<int>(ip.size()) < minInt) ip.insert(ip.begin(), '0');
-  if (thousands && ip.size() > 3) {
-    std::string t;
-    int n = 0;
-    for (size_t k = ip.size(); k-- > 0;) {
-      t.insert(t.begin(), ip[k]);
-      if (++n % 3 == 0 && k > 0) t.insert(t.begin(), ',');
-    }
-    ip = t;
-  }
+  LayOutDigits(f, digits, point, &ip, &fp);
   std::string out = ip;
-  if (point_) out += "." + fp;
-  if (sci) {
+  if (f.point) out += "." + fp;
+  if (f.sci) {
     std::string ed = std::to_string(std::abs(exponent));
-    while (static_cast<int>(ed.size()) < expMin) ed.insert(ed.begin(), '0');
+    while (static_cast<int>(ed.size()) < f.expMin) ed.insert(ed.begin(), '0');
     out += "e";
-    out += exponent < 0 ? "-" : (expPlus ? "+" : "");
+    out += exponent < 0 ? "-" : (f.expPlus ? "+" : "");
     out += ed;
   }
   // A value that rounds to zero shows no sign.
   const bool negative = d < 0 && !explicitNegative && !digits.empty();
-  return place(prefix, negative) + out + place(suffix, negative);
+  return f.Place(f.prefix, negative) + out + f.Place(f.suffix, negative);
 }
 
 Int32 CountFields(std::string_view s, std::string_view sep) {
@@ -359,9 +383,7 @@ std::string_view NthFieldView(std::string_view s, std::string_view sep, Int32 n)
   return s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start);
 }
 
-String NthField(std::string_view s, std::string_view sep, Int32 n) {
-  return String(NthFieldView(s, sep, n));
-}
+String NthField(std::string_view s, std::string_view sep, Int32 n) { return String(NthFieldView(s, sep, n)); }
 
 Int32 InStrB(Int32 start, std::string_view s, std::string_view find) {
   if (start < 1) start = 1;

@@ -1,7 +1,7 @@
 #include "platform/TextEncoding.h"
 
-#include <cerrno>
 #include <iconv.h>
+#include <cerrno>
 
 TextEncoding::TextEncoding(Int32 base, Int32 variant, Int32 format, String iconvName)
     : base_(base), variant_(variant), format_(format), iconvName_(std::move(iconvName)) {}

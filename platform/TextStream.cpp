@@ -1,8 +1,8 @@
 #include "platform/TextStream.h"
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"

@@ -4,14 +4,14 @@
 // yield inside a catch block.
 #include "platform/Thread.h"
 
-#include <algorithm>
-#include <boost/context/detail/fcontext.hpp>
 #include <cxxabi.h>
-#include <deque>
-#include <exception>
 #include <sys/mman.h>
 #include <time.h>
 #include <unistd.h>
+#include <algorithm>
+#include <boost/context/detail/fcontext.hpp>
+#include <deque>
+#include <exception>
 #include <vector>
 
 #include "platform/Exceptions.h"
@@ -212,8 +212,8 @@ void enter(Thread::Impl* t) {
   Context& from = prev ? prev->ctx : s.mainCtx;
   if (!t->entered) {
     t->entered = true;
-    t->ctx.fc = fctx::make_fcontext(static_cast<char*>(t->stackBase) + t->stackBytes, static_cast<size_t>(t->ctx.stackSize),
-                                    fiberEntry);
+    t->ctx.fc = fctx::make_fcontext(static_cast<char*>(t->stackBase) + t->stackBytes,
+                                    static_cast<size_t>(t->ctx.stackSize), fiberEntry);
   }
   t->state = Thread::Impl::S::Running;
   s.current = t;
@@ -242,15 +242,26 @@ void park(Thread::Impl* t) {
   }
 }
 
+// Ends a thread that is neither running nor current: one never entered is
+// done at once; one that was is entered, so that its stack unwinds. Returns
+// whether it is still alive (it caught the end and went on).
+bool endStopped(Thread::Impl* t) {
+  unschedule(t);
+  if (!t->entered) {
+    t->state = Thread::Impl::S::Done;
+    return false;
+  }
+  enter(t);
+  return t->alive();
+}
+
 }  // namespace
 
 void Thread::Impl::runBody(Impl* self) {
   try {
     if (self->owner) {
-      if (self->body)
-        self->body(*self->owner);
-      else
-        self->owner->Event_Run();
+      if (self->body) self->body(*self->owner);
+      else self->owner->Event_Run();
     }
   } catch (const ThreadEndException&) {
   } catch (...) {
@@ -282,10 +293,8 @@ void yieldSlow() {
     s.stride = 1;
   } else {
     const Int64 dt = now - s.lastCheck;
-    if (dt < kCheckMicros / 2)
-      s.stride = std::min(s.stride * 2, kMaxStride);
-    else if (dt > kCheckMicros * 2)
-      s.stride = static_cast<Int32>(std::max<Int64>(1, s.stride * kCheckMicros / dt));
+    if (dt < kCheckMicros / 2) s.stride = std::min(s.stride * 2, kMaxStride);
+    else if (dt > kCheckMicros * 2) s.stride = static_cast<Int32>(std::max<Int64>(1, s.stride * kCheckMicros / dt));
   }
   s.lastCheck = now;
   yieldCountdown = s.stride;
@@ -324,14 +333,7 @@ Thread::~Thread() {
     impl_.release();
     return;
   }
-  unschedule(t);
-  if (!t->entered) {
-    t->state = Impl::S::Done;
-    park(t);
-    return;
-  }
-  enter(t);
-  if (t->alive()) {
+  if (endStopped(t)) {
     // It caught the end and went on: it ends at a later yield, on its own.
     t->owner = nullptr;
     park(t);
@@ -350,7 +352,8 @@ void Thread::Run() {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   usable = (usable + page - 1) / page * page;
   const size_t total = usable + page;
-  void* base = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
+  void* base =
+      mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
   if (base == MAP_FAILED) throw OutOfMemoryException("No memory for a thread's stack.");
   mprotect(base, page, PROT_NONE);  // a guard page below the stack
   t->freeStack();
@@ -457,13 +460,7 @@ void Thread::Kill() {
   if (s.current == t) throw ThreadEndException();
   t->killRequested = true;
   if (t->state == Impl::S::Running) return;  // it resumed the running thread: it ends at its next yield
-  unschedule(t);
-  if (!t->entered) {
-    t->state = Impl::S::Done;
-    park(t);
-    return;
-  }
-  enter(t);
+  endStopped(t);
   park(t);
 }
 

@@ -2,9 +2,9 @@
 // Cooperative threads: fibers on the GUI thread. A thread runs only when the
 // event loop or a yield hands it the turn, and gives it back at its own yields.
 // Nothing here dispatches user input or enters an event loop.
-#include "platform/Types.h"
 #include <functional>
 #include <memory>
+#include "platform/Types.h"
 
 namespace threading_detail {
 extern Int32 yieldCountdown;

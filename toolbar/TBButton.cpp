@@ -34,9 +34,9 @@ TBButton::TBButton(Int32 x_, Int32 y_, Int32 width, Int32 height, const Ref<Tool
       IndexAvail(indexAvail),
       owner_(owner.shared()) {}
 
-TBButton::TBButton(const String& name, const String& caption, const String& helpTag, Int32 x_, Int32 y_,
-                   Int32 width, Int32 height, const Ref<ToolBar>& owner, Boolean enabled, Int32 index,
-                   Int32 indexAvail, const Ref<::RectControl>& control)
+TBButton::TBButton(const String& name, const String& caption, const String& helpTag, Int32 x_, Int32 y_, Int32 width,
+                   Int32 height, const Ref<ToolBar>& owner, Boolean enabled, Int32 index, Int32 indexAvail,
+                   const Ref<::RectControl>& control)
     : Caption(caption),
       Width(width),
       Height(height),

@@ -23,9 +23,7 @@ Color Blend(Color a, Color b, Double t) {
 }
 
 // num / den, or ifZero where the bar is too small for the ratio (0 / 0).
-Double Ratio(Int32 num, Int32 den, Double ifZero) {
-  return den == 0 ? ifZero : static_cast<Double>(num) / den;
-}
+Double Ratio(Int32 num, Int32 den, Double ifZero) { return den == 0 ? ifZero : static_cast<Double>(num) / den; }
 
 void PaintRow(Graphics& g, Int32 i, Color c) {
   g.ForeColor(c);
@@ -39,30 +37,30 @@ struct Palette {
   Color frame[13];
 };
 
-const Palette kDown = {RGB(210, 210, 210),
-                       RGB(252, 252, 252),
-                       {RGB(157, 157, 146), RGB(179, 179, 168), RGB(215, 215, 204), RGB(205, 203, 193),
-                        RGB(229, 228, 221), RGB(220, 218, 209), RGB(220, 218, 209), RGB(235, 234, 229),
-                        RGB(229, 228, 221), RGB(227, 225, 218), RGB(227, 225, 218), RGB(230, 230, 222),
-                        RGB(229, 228, 221)}};
-const Palette kOver = {RGB(204, 224, 224),
-                       RGB(252, 252, 252),
-                       {RGB(206, 206, 195), RGB(218, 216, 205), RGB(232, 232, 221), RGB(242, 242, 239),
-                        RGB(239, 236, 230), RGB(248, 246, 243), RGB(248, 246, 243), RGB(213, 208, 196),
-                        RGB(244, 242, 238), RGB(248, 246, 243), RGB(248, 246, 243), RGB(228, 225, 214),
-                        RGB(239, 236, 230)}};
-const Palette kOverSelected = {RGB(210, 210, 186),
-                               RGB(255, 255, 255),
-                               {RGB(130, 150, 166), RGB(171, 179, 199), RGB(206, 211, 218), RGB(223, 229, 233),
-                                RGB(242, 240, 237), RGB(255, 255, 255), RGB(255, 255, 255), RGB(228, 222, 216),
-                                RGB(249, 248, 246), RGB(255, 255, 255), RGB(255, 255, 255), RGB(239, 236, 233),
-                                RGB(251, 250, 249)}};
-const Palette kSelected = {RGB(224, 224, 200),
-                           RGB(252, 252, 252),
-                           {RGB(130, 150, 166), RGB(171, 179, 199), RGB(206, 211, 218), RGB(223, 229, 233),
-                            RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-                            RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
-                            RGB(255, 255, 255)}};
+const Palette kDown = {
+    RGB(210, 210, 210),
+    RGB(252, 252, 252),
+    {RGB(157, 157, 146), RGB(179, 179, 168), RGB(215, 215, 204), RGB(205, 203, 193), RGB(229, 228, 221),
+     RGB(220, 218, 209), RGB(220, 218, 209), RGB(235, 234, 229), RGB(229, 228, 221), RGB(227, 225, 218),
+     RGB(227, 225, 218), RGB(230, 230, 222), RGB(229, 228, 221)}};
+const Palette kOver = {
+    RGB(204, 224, 224),
+    RGB(252, 252, 252),
+    {RGB(206, 206, 195), RGB(218, 216, 205), RGB(232, 232, 221), RGB(242, 242, 239), RGB(239, 236, 230),
+     RGB(248, 246, 243), RGB(248, 246, 243), RGB(213, 208, 196), RGB(244, 242, 238), RGB(248, 246, 243),
+     RGB(248, 246, 243), RGB(228, 225, 214), RGB(239, 236, 230)}};
+const Palette kOverSelected = {
+    RGB(210, 210, 186),
+    RGB(255, 255, 255),
+    {RGB(130, 150, 166), RGB(171, 179, 199), RGB(206, 211, 218), RGB(223, 229, 233), RGB(242, 240, 237),
+     RGB(255, 255, 255), RGB(255, 255, 255), RGB(228, 222, 216), RGB(249, 248, 246), RGB(255, 255, 255),
+     RGB(255, 255, 255), RGB(239, 236, 233), RGB(251, 250, 249)}};
+const Palette kSelected = {
+    RGB(224, 224, 200),
+    RGB(252, 252, 252),
+    {RGB(130, 150, 166), RGB(171, 179, 199), RGB(206, 211, 218), RGB(223, 229, 233), RGB(255, 255, 255),
+     RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+     RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)}};
 
 // Sets the renderer switch back whichever way the frame painter ends.
 struct OldRendererScope {
@@ -327,8 +325,8 @@ void TBStyleFudge::DrawButton(Graphics& g, TBButton& btn, ToolBar& bar, const Re
     } else {
       g.DrawPicture(pic, x + G + p, ToInt32((y + p) + (H - pic->Height()) / 2.0));
       g.DrawString(btn.Caption, ToInt32((x + p + btn.Icon->Width()) + G * 1.5),
-                   ToInt32((y + p) + (H / 2.0 + g.StringHeight(btn.Caption, 255) / 2) - 2),
-                   Wc - 2 * G - pic->Width(), true);
+                   ToInt32((y + p) + (H / 2.0 + g.StringHeight(btn.Caption, 255) / 2) - 2), Wc - 2 * G - pic->Width(),
+                   true);
     }
   } else if (bar.UseIcon()) {
     g.DrawPicture(pic, ToInt32((x + p) + (Wc - pic->Width()) / 2.0), ToInt32((y + p) + (H - pic->Height()) / 2.0));

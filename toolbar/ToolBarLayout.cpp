@@ -71,8 +71,8 @@ void ToolBar::Update() {
       cell = New<TBButton>(x, y, w, h, self, k, item->Index);
     } else if (item->RectControl) {
       size(length, w, h);
-      cell = New<TBButton>(item->Name, item->Caption, item->HelpTag, x, y, w, h, self, item->Enabled, k,
-                           item->Index, item->RectControl);
+      cell = New<TBButton>(item->Name, item->Caption, item->HelpTag, x, y, w, h, self, item->Enabled, k, item->Index,
+                           item->RectControl);
     } else {
       size(length, w, h);
       cell = New<TBButton>(item->Name, item->Caption, item->HelpTag, pic, mask, x, y, w, h, self, item->Enabled,
@@ -80,8 +80,7 @@ void ToolBar::Update() {
     }
     cell->item_ = item.shared();
     ButtonsUsed.Append(cell);
-    if (item->RectControl && useIcon_ && item->Stretch && !found &&
-        item->RectControl->Width() >= item->DefaultWidth) {
+    if (item->RectControl && useIcon_ && item->Stretch && !found && item->RectControl->Width() >= item->DefaultWidth) {
       StretchBtn = cell;
       StretchStart = item->RectControl->Width();
       StretchDefault = item->DefaultWidth;
@@ -243,8 +242,7 @@ Int32 ToolBar::GetTextHeight(Graphics& g, const String& text, Int32 wrapWidth) {
   return ToInt32(sum);
 }
 
-void ToolBar::DrawMultiLineText(Graphics& g, const String& text, Int32 x, Int32 y, Int32 wrapWidth,
-                                Int32 centreWidth) {
+void ToolBar::DrawMultiLineText(Graphics& g, const String& text, Int32 x, Int32 y, Int32 wrapWidth, Int32 centreWidth) {
   const std::vector<String> lines = WrapLines(g, text, wrapWidth);
   Double sum = 0;
   for (auto it = lines.rbegin(); it != lines.rend(); ++it) {

@@ -107,8 +107,8 @@ Boolean ToolBar::Event_MouseDown(Int32 x, Int32 y) {
   Ref<TBButton> hit = GetCurrentButton(x, y);
   if (hasMore) {
     const Int32 arrowWidth = ButtonStyle->GetMoreArrowWidth(GetGraphics());
-    const Boolean onArrow = vertical_ ? (Height() - arrowWidth < y && y < Height())
-                                      : (Width() - arrowWidth < x && x < Width());
+    const Boolean onArrow =
+        vertical_ ? (Height() - arrowWidth < y && y < Height()) : (Width() - arrowWidth < x && x < Width());
     if (onArrow) {
       Int32 sx = 0, sy = 0;
       ScreenPoint(x, y, sx, sy);

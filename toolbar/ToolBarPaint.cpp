@@ -49,8 +49,8 @@ void ToolBar::PrepareButtons(Int32 x, Int32 y, Int32 w, Int32 h) {
     else DrawButtonsHide(*cell);
   }
   if (hasMore) {
-    const Boolean arrow = vertical_ || !StretchBtn ||
-                          (Width() < LastButtonEnd && StretchBtn->RectControl->Width() == StretchDefault);
+    const Boolean arrow =
+        vertical_ || !StretchBtn || (Width() < LastButtonEnd && StretchBtn->RectControl->Width() == StretchDefault);
     if (arrow) ButtonsUsed(0)->DrawMoreArrow(gBuffer->GetGraphics());
   }
   SetErase();

@@ -8,8 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-ChartData::ChartData(const Array<Double>& values)
-    : p_(std::make_shared<const Array<Double>>(values)) {}
+ChartData::ChartData(const Array<Double>& values) : p_(std::make_shared<const Array<Double>>(values)) {}
 
 Double ChartData::operator()(Int64 i) const {
   if (!p_) throw OutOfBoundsException();
@@ -61,8 +60,7 @@ ChartArray::ChartArray(const Array<Double>& values) {
   avg_ = sum / static_cast<Double>(count);
 }
 
-void ChartAxis::setLinearScale(Double lowerLimit, Double upperLimit, Double majorTickInc,
-                               Double minorTickInc) {
+void ChartAxis::setLinearScale(Double lowerLimit, Double upperLimit, Double majorTickInc, Double minorTickInc) {
   lo_ = lowerLimit;
   hi_ = upperLimit;
   major_ = majorTickInc;
@@ -71,8 +69,7 @@ void ChartAxis::setLinearScale(Double lowerLimit, Double upperLimit, Double majo
   ++scaleCalls_;
 }
 
-BaseChart::BaseChart(Int32 width, Int32 height, Int32 bgColor, Int32 edgeColor,
-                     Int32 raisedEffect)
+BaseChart::BaseChart(Int32 width, Int32 height, Int32 bgColor, Int32 edgeColor, Int32 raisedEffect)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       bgColor_(bgColor),
@@ -85,8 +82,8 @@ XYChart::XYChart(Int32 width, Int32 height, Int32 bgColor, Int32 edgeColor, Int3
       xAxis_(New<ChartAxis>(0, 0)),
       yAxis_(New<ChartAxis>(0, 0)) {}
 
-void XYChart::setPlotArea(Int32 x, Int32 y, Int32 width, Int32 height, Color bgColor,
-                          Color altBgColor, Color edgeColor, Color hGridColor, Color vGridColor) {
+void XYChart::setPlotArea(Int32 x, Int32 y, Int32 width, Int32 height, Color bgColor, Color altBgColor, Color edgeColor,
+                          Color hGridColor, Color vGridColor) {
   plot_ = ChartRect{x, y, std::max(width, 0), std::max(height, 0)};
   plotBg_ = bgColor;
   plotAltBg_ = altBgColor;
@@ -102,8 +99,7 @@ Ref<ChartAxis> XYChart::addAxis(Int32 align, Int32 offset) {
   return a;
 }
 
-Ref<LineLayer> XYChart::addLineLayer(const ChartData& data, Color color, const String& name,
-                                     Int32 depth) {
+Ref<LineLayer> XYChart::addLineLayer(const ChartData& data, Color color, const String& name, Int32 depth) {
   auto l = New<LineLayer>(data, color, name, depth);
   layers_.Append(l);
   return l;
@@ -153,9 +149,7 @@ Int32 XYChart::getXCoor(Double v) const {
   return m.IsNaN(v) ? plot_.Left : m.Pixel(v);
 }
 
-Double XYChart::getXValue(Int32 x) const {
-  return XMap(plot_, *xAxis_).Value(x);
-}
+Double XYChart::getXValue(Int32 x) const { return XMap(plot_, *xAxis_).Value(x); }
 
 Int32 XYChart::getYCoor(Double v, const Ref<ChartAxis>& axis) const {
   const ChartAxis& a = axis.IsNil() ? *yAxis_ : *axis;
@@ -175,8 +169,10 @@ void XYChart::RenderTo(const ChartPixels& target) {
   // The plot area is drawn in a column-major scratch area, where the tall
   // vertical runs of dense lines are contiguous, then copied out.
   const Int32 l = std::max({plot_.Left, 0}), t = std::max({plot_.Top, 0});
-  const Int32 r = static_cast<Int32>(std::min<Int64>({static_cast<Int64>(plot_.Left) + plot_.Width, width_, target.Width}));
-  const Int32 b = static_cast<Int32>(std::min<Int64>({static_cast<Int64>(plot_.Top) + plot_.Height, height_, target.Height}));
+  const Int32 r =
+      static_cast<Int32>(std::min<Int64>({static_cast<Int64>(plot_.Left) + plot_.Width, width_, target.Width}));
+  const Int32 b =
+      static_cast<Int32>(std::min<Int64>({static_cast<Int64>(plot_.Top) + plot_.Height, height_, target.Height}));
   if (l >= r || t >= b) return;
   const ChartRect area{l, t, r - l, b - t};
   thread_local std::vector<UInt32> scratch;

@@ -58,8 +58,7 @@ public:
 
   // A scale given here is kept exactly by the layout. The tick increments are
   // stored only: the chart draws no axis of its own.
-  void setLinearScale(Double lowerLimit, Double upperLimit, Double majorTickInc = 0,
-                      Double minorTickInc = 0);
+  void setLinearScale(Double lowerLimit, Double upperLimit, Double majorTickInc = 0, Double minorTickInc = 0);
   // The laid-out scale (the given one, or the data range when none was given).
   Double getMinValue() const { return lo_; }
   Double getMaxValue() const { return hi_; }
@@ -149,15 +148,13 @@ protected:
 
 class XYChart : public BaseChart {
 public:
-  XYChart(Int32 width, Int32 height, Int32 bgColor = 0xFFFFFF, Int32 edgeColor = -1,
-          Int32 raisedEffect = 0);
+  XYChart(Int32 width, Int32 height, Int32 bgColor = 0xFFFFFF, Int32 edgeColor = -1, Int32 raisedEffect = 0);
 
-  void setPlotArea(Int32 x, Int32 y, Int32 width, Int32 height, Color bgColor, Color altBgColor,
-                   Color edgeColor, Color hGridColor, Color vGridColor);
+  void setPlotArea(Int32 x, Int32 y, Int32 width, Int32 height, Color bgColor, Color altBgColor, Color edgeColor,
+                   Color hGridColor, Color vGridColor);
   // A further y axis; layers that do not choose one use yAxis().
   Ref<ChartAxis> addAxis(Int32 align, Int32 offset);
-  Ref<LineLayer> addLineLayer(const ChartData& data, Color color, const String& name = "",
-                              Int32 depth = 0);
+  Ref<LineLayer> addLineLayer(const ChartData& data, Color color, const String& name = "", Int32 depth = 0);
   Ref<ChartAxis> xAxis() const { return xAxis_; }
   Ref<ChartAxis> yAxis() const { return yAxis_; }
 
@@ -193,8 +190,8 @@ private:
   void autoScale(ChartAxis& axis, bool isX) const;
 
   ChartRect plot_;
-  Color plotBg_ = RGB(255, 255, 255), plotAltBg_ = RGB(255, 255, 255), plotEdge_ = RGB(0, 0, 0),
-        hGrid_ = RGB(0, 0, 0), vGrid_ = RGB(0, 0, 0);
+  Color plotBg_ = RGB(255, 255, 255), plotAltBg_ = RGB(255, 255, 255), plotEdge_ = RGB(0, 0, 0), hGrid_ = RGB(0, 0, 0),
+        vGrid_ = RGB(0, 0, 0);
   bool plotAreaSet_ = false;
   Ref<ChartAxis> xAxis_, yAxis_;
   Array<Ref<ChartAxis>> axes_;

@@ -9,10 +9,10 @@ namespace chart_raster {
 void Canvas32::Clip(const ChartRect& r) {
   cl_ = std::max(r.Left, area_.Left);
   ct_ = std::max(r.Top, area_.Top);
-  cr_ = static_cast<Int32>(std::min<Int64>(static_cast<Int64>(r.Left) + r.Width,
-                                           static_cast<Int64>(area_.Left) + area_.Width) - 1);
-  cb_ = static_cast<Int32>(std::min<Int64>(static_cast<Int64>(r.Top) + r.Height,
-                                           static_cast<Int64>(area_.Top) + area_.Height) - 1);
+  cr_ = static_cast<Int32>(
+      std::min<Int64>(static_cast<Int64>(r.Left) + r.Width, static_cast<Int64>(area_.Left) + area_.Width) - 1);
+  cb_ = static_cast<Int32>(
+      std::min<Int64>(static_cast<Int64>(r.Top) + r.Height, static_cast<Int64>(area_.Top) + area_.Height) - 1);
 }
 
 void Canvas32::Fill(const ChartRect& r, UInt32 pixel) {
@@ -49,8 +49,8 @@ void Canvas32::Vertical(const Line& line, Int32 x, Int32 y0, Int32 y1) {
   if (y0 > y1) std::swap(y0, y1);
   if (line.Width > 1) {
     const Int32 h = (line.Width - 1) / 2;
-    Fill(ChartRect{x - h, y0 - h, line.Width, static_cast<Int32>(std::min<Int64>(
-                                                   static_cast<Int64>(y1) - y0 + line.Width, 1 << 30))},
+    Fill(ChartRect{x - h, y0 - h, line.Width,
+                   static_cast<Int32>(std::min<Int64>(static_cast<Int64>(y1) - y0 + line.Width, 1 << 30))},
          line.Pixel);
     return;
   }
@@ -161,10 +161,8 @@ std::vector<Run> FindRuns(const AxisMap& xm, const Double* x, Int64 n) {
       Int64 hi = std::min(lo + step, n);  // first index known beyond col (or n)
       while (hi - lo > 1) {
         const Int64 mid = lo + (hi - lo) / 2;
-        if (xm.Pixel(x[mid]) == col)
-          lo = mid;
-        else
-          hi = mid;
+        if (xm.Pixel(x[mid]) == col) lo = mid;
+        else hi = mid;
       }
       runs.push_back(Run{col, i, hi});
       i = hi;
@@ -185,8 +183,8 @@ std::vector<Run> FindRuns(const AxisMap& xm, const Double* x, Int64 n) {
   return runs;
 }
 
-void DrawEverySegment(Canvas32& c, const Line& line, const AxisMap& xm, const AxisMap& ym,
-                      const Double* x, const Double* y, Int64 n) {
+void DrawEverySegment(Canvas32& c, const Line& line, const AxisMap& xm, const AxisMap& ym, const Double* x,
+                      const Double* y, Int64 n) {
   bool prevValid = false;
   Int32 px = 0, py = 0;
   for (Int64 i = 0; i < n; ++i) {
@@ -247,8 +245,8 @@ bool Extremes(const Double* y, Int64 n, Double& mn, Double& mx) {
 }
 }  // namespace
 
-void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::vector<Run>& runs,
-                   const Double* y, Int64 n) {
+void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::vector<Run>& runs, const Double* y,
+                   Int64 n) {
   bool prevValid = false;
   Int32 prevCol = 0, prevRow = 0;
   for (const Run& run : runs) {

@@ -24,8 +24,7 @@ public:
     const Double span = hi - lo;
     if (std::isfinite(lo) && std::isfinite(span) && span != 0 && pixels > 1)
       k_ = static_cast<Double>(pixels - 1) / span;
-    else if (!std::isfinite(lo))
-      lo_ = 0;
+    else if (!std::isfinite(lo)) lo_ = 0;
   }
   bool IsNaN(Double v) const { return v != v; }
   // Only for values that are not NaN.
@@ -59,8 +58,7 @@ struct Line {
 // line's vertical runs are contiguous).
 class Canvas32 {
 public:
-  explicit Canvas32(const ChartPixels& p)
-      : bits_(p.Bits), xStep_(1), yStep_(p.Stride), ox_(0), oy_(0) {
+  explicit Canvas32(const ChartPixels& p) : bits_(p.Bits), xStep_(1), yStep_(p.Stride), ox_(0), oy_(0) {
     area_ = ChartRect{0, 0, p.Width, p.Height};
     Clip(area_);
   }
@@ -103,11 +101,11 @@ constexpr Int32 kInvalid = -2147483647 - 1;
 
 std::vector<Run> FindRuns(const AxisMap& xm, const Double* x, Int64 n);
 // The line through every segment of the first n samples.
-void DrawEverySegment(Canvas32& c, const Line& line, const AxisMap& xm, const AxisMap& ym,
-                      const Double* x, const Double* y, Int64 n);
+void DrawEverySegment(Canvas32& c, const Line& line, const AxisMap& xm, const AxisMap& ym, const Double* x,
+                      const Double* y, Int64 n);
 // The same picture from the column runs of x: per run a vertical from its
 // lowest to its highest sample, joined to the next run by one segment.
-void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::vector<Run>& runs,
-                   const Double* y, Int64 n);
+void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::vector<Run>& runs, const Double* y,
+                   Int64 n);
 
 }  // namespace chart_raster

@@ -2,8 +2,8 @@
 
 #include "platform/FolderItem.h"
 #include "platform/Thread.h"
-#include "platform/desktop/Dialogs.h"
 #include "platform/desktop/DesktopInternal.h"
+#include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Menu.h"
 #include "platform/desktop/Responder.h"
 #include "platform/desktop/Window.h"
@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 
 using namespace qtaccess;
@@ -232,9 +233,7 @@ Int32 Application::Run(int argc, char** argv) {
   g_current = this;
   auto keep = shared_from_this();
   running_ = true;
-  QTimer::singleShot(0, [this] {
-    Dispatch([this] { ApplicationEvents::open(*this); });
-  });
+  QTimer::singleShot(0, [this] { Dispatch([this] { ApplicationEvents::open(*this); }); });
   QApplication::exec();
   running_ = false;
   // Windows that were still open when the loop ended.
@@ -319,4 +318,14 @@ void Quit(Int32 exitCode) {
   const auto windows = desktop::WindowList();
   for (const auto& w : windows)
     if (!w->IsClosed()) w->RequestClose(true);
+}
+
+int RunOffscreen(const char* programName, const std::function<int()>& body) {
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  int argc = 1;
+  char name[256];
+  std::snprintf(name, sizeof name, "%s", programName ? programName : "telvane");
+  char* argv[] = {name, nullptr};
+  QApplication app(argc, argv);
+  return body();
 }

@@ -74,3 +74,10 @@ private:
 // (tests): DoEvents runs the loop, Quit closes the windows and ends the loop.
 void DoEvents(Int32 ms = -1);
 void Quit(Int32 exitCode = 0);
+
+// Runs body with the drawing layer set up but no application object, on the
+// offscreen platform unless QT_QPA_PLATFORM says otherwise, and returns its
+// result: for tools that draw windows and pictures without showing them. Only
+// the program's name reaches the drawing layer; argc and argv stay the
+// caller's.
+int RunOffscreen(const char* programName, const std::function<int()>& body);

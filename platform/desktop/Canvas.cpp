@@ -165,15 +165,8 @@ void CanvasWidget::leaveEvent(QEvent*) {
 }
 
 void CanvasWidget::keyPressEvent(QKeyEvent* e) {
-  if (!alive()) {
-    e->ignore();
-    return;
-  }
-  const String key = KeyText(*e);
-  if (key.empty()) {
-    e->ignore();
-    return;
-  }
+  const String key = KeyDownText(*e, alive());
+  if (key.empty()) return;
   Canvas* c = owner_;
   auto keep = c->shared_from_this();
   const bool handled = DispatchBool([&] { return c->Event_KeyDown(key); }, false);
@@ -286,6 +279,12 @@ Boolean Canvas::Event_KeyDown(const String& key) { return KeyDown ? KeyDown(*thi
 namespace qtaccess {
 
 QImage& CanvasSurface(Canvas& c) { return c.impl().surface; }
+
+String KeyDownText(QKeyEvent& e, bool controlAlive) {
+  const String key = controlAlive ? KeyText(e) : String();
+  if (key.empty()) e.ignore();
+  return key;
+}
 
 String KeyText(const QKeyEvent& e) {
   switch (e.key()) {

@@ -155,9 +155,7 @@ void RectControl::RefreshRect(Int32 x, Int32 y, Int32 width, Int32 height, Boole
   if (impl_->widget) impl_->widget->update(x, y, width, height);
 }
 
-void RectControl::Close() {
-  Control::Close();
-}
+void RectControl::Close() { Control::Close(); }
 
 void RectControl::AttachTo(Window& w) {
   Control::AttachTo(w);

@@ -74,9 +74,9 @@ QWidget* PushButton::CreateWidget(QWidget* parent) {
   auto* b = new QPushButton(parent);
   b->setAutoDefault(false);
   QObject::connect(b, &QPushButton::clicked, b, guarded(this, [](PushButton* self, bool) {
-    auto keep = self->shared_from_this();
-    Dispatch([&] { self->Event_Action(); });
-  }));
+                     auto keep = self->shared_from_this();
+                     Dispatch([&] { self->Event_Action(); });
+                   }));
   return b;
 }
 
@@ -144,10 +144,10 @@ QWidget* BevelButton::CreateWidget(QWidget* parent) {
   auto* b = new QPushButton(parent);
   b->setAutoDefault(false);
   QObject::connect(b, &QPushButton::clicked, b, guarded(this, [](BevelButton* self, bool checked) {
-    auto keep = self->shared_from_this();
-    if (self->ButtonType() != PushType) self->value_ = checked;
-    Dispatch([&] { self->Event_Action(); });
-  }));
+                     auto keep = self->shared_from_this();
+                     if (self->ButtonType() != PushType) self->value_ = checked;
+                     Dispatch([&] { self->Event_Action(); });
+                   }));
   return b;
 }
 
@@ -261,10 +261,10 @@ void TextField::BackColor(Color c) {
 QWidget* TextField::CreateWidget(QWidget* parent) {
   auto* e = new QLineEdit(parent);
   QObject::connect(e, &QLineEdit::textChanged, e, guarded(this, [](TextField* self, const QString& t) {
-    auto keep = self->shared_from_this();
-    self->text_ = FromQString(t);
-    if (self->TextChange) Dispatch([&] { self->TextChange(*self); });
-  }));
+                     auto keep = self->shared_from_this();
+                     self->text_ = FromQString(t);
+                     if (self->TextChange) Dispatch([&] { self->TextChange(*self); });
+                   }));
   return e;
 }
 
@@ -379,12 +379,12 @@ void TextArea::BackColor(Color c) {
 QWidget* TextArea::CreateWidget(QWidget* parent) {
   auto* e = new AreaWidget(parent);
   QObject::connect(e, &QPlainTextEdit::textChanged, e, guarded(this, [](TextArea* self) {
-    auto* w = static_cast<AreaWidget*>(self->widget());
-    if (!w) return;
-    auto keep = self->shared_from_this();
-    self->text_ = FromQString(w->toPlainText());
-    if (self->TextChange) Dispatch([&] { self->TextChange(*self); });
-  }));
+                     auto* w = static_cast<AreaWidget*>(self->widget());
+                     if (!w) return;
+                     auto keep = self->shared_from_this();
+                     self->text_ = FromQString(w->toPlainText());
+                     if (self->TextChange) Dispatch([&] { self->TextChange(*self); });
+                   }));
   return e;
 }
 
@@ -481,8 +481,8 @@ void ScrollBar::WidgetValueChanged(Int32 v) {
 QWidget* ScrollBar::CreateWidget(QWidget* parent) {
   auto* s = new QScrollBar(Width() > Height() ? Qt::Horizontal : Qt::Vertical, parent);
   QObject::connect(s, &QScrollBar::valueChanged, s, guarded(this, [](ScrollBar* self, int v) {
-    if (!self->pushing_) self->WidgetValueChanged(v);
-  }));
+                     if (!self->pushing_) self->WidgetValueChanged(v);
+                   }));
   return s;
 }
 
@@ -577,8 +577,8 @@ void TabPanel::WidgetValueChanged(Int32 v) {
 QWidget* TabPanel::CreateWidget(QWidget* parent) {
   auto* t = new QTabWidget(parent);
   QObject::connect(t, &QTabWidget::currentChanged, t, guarded(this, [](TabPanel* self, int v) {
-    if (!self->pushing_) self->WidgetValueChanged(v);
-  }));
+                     if (!self->pushing_) self->WidgetValueChanged(v);
+                   }));
   return t;
 }
 
@@ -714,13 +714,14 @@ void ListBox::pushRows() {
 QWidget* ListBox::CreateWidget(QWidget* parent) {
   auto* t = new QTreeWidget(parent);
   t->setRootIsDecorated(false);
-  QObject::connect(t, &QTreeWidget::currentItemChanged, t, guarded(this, [](ListBox* self, QTreeWidgetItem* item, QTreeWidgetItem*) {
-    auto* w = static_cast<QTreeWidget*>(self->widget());
-    if (!w) return;
-    auto keep = self->shared_from_this();
-    self->listIndex_ = item ? w->indexOfTopLevelItem(item) : -1;
-    if (self->Change) Dispatch([&] { self->Change(*self); });
-  }));
+  QObject::connect(t, &QTreeWidget::currentItemChanged, t,
+                   guarded(this, [](ListBox* self, QTreeWidgetItem* item, QTreeWidgetItem*) {
+                     auto* w = static_cast<QTreeWidget*>(self->widget());
+                     if (!w) return;
+                     auto keep = self->shared_from_this();
+                     self->listIndex_ = item ? w->indexOfTopLevelItem(item) : -1;
+                     if (self->Change) Dispatch([&] { self->Change(*self); });
+                   }));
   return t;
 }
 

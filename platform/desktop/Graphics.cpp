@@ -140,8 +140,7 @@ Int64 floorDiv(Int64 a, Int64 b) {
 
 // A line covering both end points, drawn with a penW x penH block whose top-left
 // corner follows it. Only the part that can reach the image is walked.
-QRect drawLinePixels(QImage& img, Int64 x1, Int64 y1, Int64 x2, Int64 y2, Int32 penW, Int32 penH, QRgb c,
-                     int opacity) {
+QRect drawLinePixels(QImage& img, Int64 x1, Int64 y1, Int64 x2, Int64 y2, Int32 penW, Int32 penH, QRgb c, int opacity) {
   if (penW <= 0 || penH <= 0) return {};
   const Int64 dx = x2 - x1, dy = y2 - y1;
   QRect changed;
@@ -263,9 +262,9 @@ void Graphics::DrawRect(Int32 x, Int32 y, Int32 width, Int32 height) {
   const int op = impl_->opacity();
   const Int64 x1 = Int64(x) + width, y1 = Int64(y) + height;
   QRect r;
-  r = r.united(fillBlock(img, x, y, x1, y + ph, c, op));                  // top
-  if (height > ph) r = r.united(fillBlock(img, x, y1 - ph, x1, y1, c, op));  // bottom
-  r = r.united(fillBlock(img, x, y + ph, x + pw, y1 - ph, c, op));          // left
+  r = r.united(fillBlock(img, x, y, x1, y + ph, c, op));                              // top
+  if (height > ph) r = r.united(fillBlock(img, x, y1 - ph, x1, y1, c, op));           // bottom
+  r = r.united(fillBlock(img, x, y + ph, x + pw, y1 - ph, c, op));                    // left
   if (width > pw) r = r.united(fillBlock(img, x1 - pw, y + ph, x1, y1 - ph, c, op));  // right
   if (!r.isEmpty()) impl_->surface->touched(r);
 }
@@ -366,8 +365,8 @@ void Graphics::DrawString(const String& text, Double x, Double y, Double wrapWid
     double baseline = y;
     for (const QString& line : lines) {
       p.drawText(QPointF(x, baseline), line);
-      bounds = bounds.united(QRectF(x - 2, baseline - fm.ascent() - 2, fm.horizontalAdvance(line) + 4,
-                                    fm.ascent() + fm.descent() + 4));
+      bounds = bounds.united(
+          QRectF(x - 2, baseline - fm.ascent() - 2, fm.horizontalAdvance(line) + 4, fm.ascent() + fm.descent() + 4));
       baseline += fm.lineSpacing();
     }
   }
@@ -387,7 +386,9 @@ Double Graphics::StringHeight(const String& text, Double wrapWidth) const {
   return fm.lineSpacing() * static_cast<Double>(std::max<size_t>(n, 1));
 }
 
-Int32 Graphics::TextHeight() const { return static_cast<Int32>(std::lround(QFontMetricsF(impl_->qfont()).lineSpacing())); }
+Int32 Graphics::TextHeight() const {
+  return static_cast<Int32>(std::lround(QFontMetricsF(impl_->qfont()).lineSpacing()));
+}
 Int32 Graphics::TextAscent() const { return static_cast<Int32>(std::lround(QFontMetricsF(impl_->qfont()).ascent())); }
 
 Color Graphics::Pixel(Int32 x, Int32 y) const {
@@ -418,8 +419,7 @@ void Graphics::DrawPicture(const Ref<Picture>& pic, Int32 x, Int32 y, Int32 widt
                            Int32 sw, Int32 sh) {
   Picture& p = *pic;
   QImage& target = impl_->img();
-  if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0 || target.isNull() || p.Width() <= 0 || p.Height() <= 0)
-    return;
+  if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0 || target.isNull() || p.Width() <= 0 || p.Height() <= 0) return;
   // Clip the source to the picture, moving the destination with it.
   const double fx = double(width) / sw, fy = double(height) / sh;
   QRectF src(sx, sy, sw, sh);

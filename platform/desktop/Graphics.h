@@ -104,8 +104,8 @@ public:
   // The whole picture scaled into width x height.
   void DrawPicture(const Ref<Picture>& pic, Int32 x, Int32 y, Int32 width, Int32 height);
   // The source rectangle sx, sy, sw, sh scaled into x, y, width, height.
-  void DrawPicture(const Ref<Picture>& pic, Int32 x, Int32 y, Int32 width, Int32 height, Int32 sx, Int32 sy,
-                   Int32 sw, Int32 sh);
+  void DrawPicture(const Ref<Picture>& pic, Int32 x, Int32 y, Int32 width, Int32 height, Int32 sx, Int32 sy, Int32 sw,
+                   Int32 sh);
 
   // One pixel; outside the surface reads black and writes nothing.
   Color Pixel(Int32 x, Int32 y) const;

@@ -129,6 +129,16 @@ void HTTPSocket::Close() {
   Control::Close();
 }
 
+void HTTPSocket::failLater(Int32 code) {
+  lastError_ = code;
+  std::weak_ptr<Control> weak = weak_from_this();
+  QTimer::singleShot(0, [weak, raw = this, code] {
+    auto keep = weak.lock();
+    if (!keep) return;
+    Dispatch([&] { raw->Event_Error(code); });
+  });
+}
+
 void HTTPSocket::start(const String& url, const String& path) {
   Disconnect();
   desktop::EnsureStarted();
@@ -136,108 +146,112 @@ void HTTPSocket::start(const String& url, const String& path) {
   d.url = url;
   d.path = path;
   d.writeFailed = false;
-  std::weak_ptr<Control> weak = weak_from_this();
-  HTTPSocket* raw = this;
-  // Runs an event for this socket while it exists.
-  auto later = [weak, raw](std::function<void(HTTPSocket&)> f) {
-    QTimer::singleShot(0, [weak, raw, f] {
-      auto keep = weak.lock();
-      if (!keep) return;
-      Dispatch([&] { f(*raw); });
-    });
-  };
   const QUrl u(ToQString(url));
   if (!u.isValid() || (u.scheme() != QLatin1String("http") && u.scheme() != QLatin1String("https"))) {
-    lastError_ = InvalidStateError;
-    later([](HTTPSocket& s) { s.Event_Error(InvalidStateError); });
+    failLater(InvalidStateError);
     return;
   }
   if (!path.empty()) {
     d.file = std::make_unique<QSaveFile>(ToQString(path));
     if (!d.file->open(QIODevice::WriteOnly)) {
       d.file.reset();
-      lastError_ = FileError;
-      later([](HTTPSocket& s) { s.Event_Error(FileError); });
+      failLater(FileError);
       return;
     }
   }
   QNetworkRequest req(u);
   req.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
   for (Int32 i = 0; i < requestHeaders_.Count(); ++i)
-    req.setRawHeader(QByteArray::fromStdString(requestHeaders_.Name(i)), QByteArray::fromStdString(requestHeaders_.Value(i)));
+    req.setRawHeader(QByteArray::fromStdString(requestHeaders_.Name(i)),
+                     QByteArray::fromStdString(requestHeaders_.Value(i)));
   if (timeout_ > 0) req.setTransferTimeout(timeout_ * 1000);
   QNetworkReply* r = manager().get(req);
   d.reply = r;
 
-  QObject::connect(r, &QNetworkReply::readyRead, r, [raw, r] {
-    Impl& d = *raw->impl_;
-    if (d.reply != r) return;
-    const QByteArray chunk = r->readAll();
-    d.fresh += chunk;
-    if (d.file) {
-      if (d.file->write(chunk) != chunk.size()) d.writeFailed = true;
-    } else {
-      d.body += chunk;
-    }
-  });
+  std::weak_ptr<Control> weak = weak_from_this();
+  HTTPSocket* raw = this;
+  QObject::connect(r, &QNetworkReply::readyRead, r, [raw, r] { raw->received(r); });
   QObject::connect(r, &QNetworkReply::downloadProgress, r, [weak, raw, r](qint64 received, qint64 total) {
     auto keep = weak.lock();
-    Impl& d = *raw->impl_;
-    if (d.reply != r) return;
-    const QByteArray fresh = d.fresh;
-    d.fresh.clear();
-    const String data(fresh.constData(), static_cast<size_t>(fresh.size()));
-    Dispatch([&] { raw->Event_ReceiveProgress(saturate(received), saturate(total < 0 ? 0 : total), data); });
+    raw->progressed(r, received, total);
   });
   QObject::connect(r, &QNetworkReply::finished, r, [weak, raw, r] {
     auto keep = weak.lock();
-    Impl& d = *raw->impl_;
-    if (d.reply != r) return;
-    d.reply = nullptr;
-    r->deleteLater();
-    const QByteArray rest = r->readAll();
-    if (d.file) {
-      if (!rest.isEmpty() && d.file->write(rest) != rest.size()) d.writeFailed = true;
-    } else {
-      d.body += rest;
-    }
-    const QVariant st = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!st.isValid()) {
-      if (d.file) d.file->cancelWriting();
-      d.file.reset();
-      d.body.clear();
-      const Int32 code = errorCode(r->error());
-      raw->lastError_ = code;
-      Dispatch([&] { raw->Event_Error(code); });
-      return;
-    }
-    const Int32 status = st.toInt();
-    InternetHeaders headers;
-    for (const auto& [name, value] : r->rawHeaderPairs())
-      headers.AppendHeader(name.toStdString(), value.toStdString());
-    raw->lastError_ = 0;
-    if (d.file) {
-      // Only a whole, successful body replaces the file.
-      const bool ok = status >= 200 && status < 300 && !d.writeFailed && r->error() == QNetworkReply::NoError;
-      bool written = false;
-      if (ok) written = d.file->commit();
-      else d.file->cancelWriting();
-      d.file.reset();
-      if (ok && !written) {
-        raw->lastError_ = FileError;
-        Dispatch([&] { raw->Event_Error(FileError); });
-        return;
-      }
-      Ref<FolderItem> f = New<FolderItem>(d.path);
-      const String url = d.url;
-      Dispatch([&] { raw->Event_DownloadComplete(url, status, headers, f); });
-    } else {
-      const String body(d.body.constData(), static_cast<size_t>(d.body.size()));
-      d.body.clear();
-      const String url = d.url;
-      Dispatch([&] { raw->Event_PageReceived(url, status, headers, body); });
-    }
+    raw->finished(r);
   });
+}
+
+void HTTPSocket::received(QNetworkReply* r) {
+  Impl& d = *impl_;
+  if (d.reply != r) return;
+  const QByteArray chunk = r->readAll();
+  d.fresh += chunk;
+  if (d.file) {
+    if (d.file->write(chunk) != chunk.size()) d.writeFailed = true;
+  } else {
+    d.body += chunk;
+  }
+}
+
+void HTTPSocket::progressed(QNetworkReply* r, Int64 received, Int64 total) {
+  Impl& d = *impl_;
+  if (d.reply != r) return;
+  const QByteArray fresh = d.fresh;
+  d.fresh.clear();
+  const String data(fresh.constData(), static_cast<size_t>(fresh.size()));
+  Dispatch([&] { Event_ReceiveProgress(saturate(received), saturate(total < 0 ? 0 : total), data); });
+}
+
+void HTTPSocket::finished(QNetworkReply* r) {
+  Impl& d = *impl_;
+  if (d.reply != r) return;
+  d.reply = nullptr;
+  r->deleteLater();
+  const QByteArray rest = r->readAll();
+  if (d.file) {
+    if (!rest.isEmpty() && d.file->write(rest) != rest.size()) d.writeFailed = true;
+  } else {
+    d.body += rest;
+  }
+  const QVariant st = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (!st.isValid()) {
+    if (d.file) d.file->cancelWriting();
+    d.file.reset();
+    d.body.clear();
+    const Int32 code = errorCode(r->error());
+    lastError_ = code;
+    Dispatch([&] { Event_Error(code); });
+    return;
+  }
+  const Int32 status = st.toInt();
+  InternetHeaders headers;
+  for (const auto& [name, value] : r->rawHeaderPairs()) headers.AppendHeader(name.toStdString(), value.toStdString());
+  lastError_ = 0;
+  if (d.file) {
+    finishDownload(r, status, headers);
+    return;
+  }
+  const String body(d.body.constData(), static_cast<size_t>(d.body.size()));
+  d.body.clear();
+  const String url = d.url;
+  Dispatch([&] { Event_PageReceived(url, status, headers, body); });
+}
+
+void HTTPSocket::finishDownload(QNetworkReply* r, Int32 status, const InternetHeaders& headers) {
+  Impl& d = *impl_;
+  const bool ok = status >= 200 && status < 300 && !d.writeFailed && r->error() == QNetworkReply::NoError;
+  bool written = false;
+  if (ok) written = d.file->commit();
+  else d.file->cancelWriting();
+  d.file.reset();
+  if (ok && !written) {
+    lastError_ = FileError;
+    Dispatch([&] { Event_Error(FileError); });
+    return;
+  }
+  Ref<FolderItem> f = New<FolderItem>(d.path);
+  const String url = d.url;
+  Dispatch([&] { Event_DownloadComplete(url, status, headers, f); });
 }
 
 void HTTPSocket::Event_PageReceived(const String& url, Int32 status, const InternetHeaders& headers,

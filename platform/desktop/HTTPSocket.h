@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class QNetworkReply;
+
 class FolderItem;
 
 // Response or request headers: names compared without regard to case.
@@ -96,6 +98,14 @@ public:
 
 private:
   void start(const String& url, const String& path);
+  // Raises Event_Error(code) from the event loop, while the socket exists.
+  void failLater(Int32 code);
+  // The three stages of a reply: body bytes, progress, the end.
+  void received(QNetworkReply* r);
+  void progressed(QNetworkReply* r, Int64 received, Int64 total);
+  void finished(QNetworkReply* r);
+  // A download's end: commits the file only for a whole, successful body.
+  void finishDownload(QNetworkReply* r, Int32 status, const InternetHeaders& headers);
   std::unique_ptr<Impl> impl_;
   InternetHeaders requestHeaders_;
   Int32 timeout_ = 0;

@@ -33,14 +33,30 @@ struct NamedKey {
 };
 
 const NamedKey kNamedKeys[] = {
-    {"left arrow", Qt::Key_Left}, {"right arrow", Qt::Key_Right}, {"up arrow", Qt::Key_Up},
-    {"down arrow", Qt::Key_Down}, {"left", Qt::Key_Left},         {"right", Qt::Key_Right},
-    {"up", Qt::Key_Up},           {"down", Qt::Key_Down},         {"space", Qt::Key_Space},
-    {"del", Qt::Key_Delete},      {"delete", Qt::Key_Delete},     {"backspace", Qt::Key_Backspace},
-    {"tab", Qt::Key_Tab},         {"return", Qt::Key_Return},     {"enter", Qt::Key_Enter},
-    {"esc", Qt::Key_Escape},      {"escape", Qt::Key_Escape},     {"home", Qt::Key_Home},
-    {"end", Qt::Key_End},         {"page up", Qt::Key_PageUp},    {"pageup", Qt::Key_PageUp},
-    {"page down", Qt::Key_PageDown}, {"pagedown", Qt::Key_PageDown}, {"insert", Qt::Key_Insert},
+    {"left arrow", Qt::Key_Left},
+    {"right arrow", Qt::Key_Right},
+    {"up arrow", Qt::Key_Up},
+    {"down arrow", Qt::Key_Down},
+    {"left", Qt::Key_Left},
+    {"right", Qt::Key_Right},
+    {"up", Qt::Key_Up},
+    {"down", Qt::Key_Down},
+    {"space", Qt::Key_Space},
+    {"del", Qt::Key_Delete},
+    {"delete", Qt::Key_Delete},
+    {"backspace", Qt::Key_Backspace},
+    {"tab", Qt::Key_Tab},
+    {"return", Qt::Key_Return},
+    {"enter", Qt::Key_Enter},
+    {"esc", Qt::Key_Escape},
+    {"escape", Qt::Key_Escape},
+    {"home", Qt::Key_Home},
+    {"end", Qt::Key_End},
+    {"page up", Qt::Key_PageUp},
+    {"pageup", Qt::Key_PageUp},
+    {"page down", Qt::Key_PageDown},
+    {"pagedown", Qt::Key_PageDown},
+    {"insert", Qt::Key_Insert},
     {"help", Qt::Key_Help},
 };
 
@@ -51,8 +67,8 @@ struct NamedModifier {
 
 // No Command key here: "Cmd" is the Control key.
 const NamedModifier kModifiers[] = {
-    {"command", Qt::ControlModifier}, {"cmd", Qt::ControlModifier},   {"control", Qt::ControlModifier},
-    {"ctrl", Qt::ControlModifier},    {"option", Qt::AltModifier},    {"opt", Qt::AltModifier},
+    {"command", Qt::ControlModifier}, {"cmd", Qt::ControlModifier}, {"control", Qt::ControlModifier},
+    {"ctrl", Qt::ControlModifier},    {"option", Qt::AltModifier},  {"opt", Qt::AltModifier},
     {"alt", Qt::AltModifier},         {"shift", Qt::ShiftModifier},
 };
 

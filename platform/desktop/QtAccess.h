@@ -75,6 +75,9 @@ QWidget* ContentWidget(Window& w);
 // Delete 127, Return 13, Enter 3, Tab 9, Escape 27, Home 1, End 4, Page Up 11,
 // Page Down 12, otherwise the typed text.
 String KeyText(const QKeyEvent& e);
+// The key's text for a control's KeyDown event: "" when the control is gone
+// or the key has no text, and then the event is ignored.
+String KeyDownText(QKeyEvent& e, bool controlAlive);
 
 // Runs code that application code wrote (an event handler, a timer's action,
 // a menu handler). An exception that leaves it is reported to the user in a

@@ -102,240 +102,256 @@ struct Window::Impl : qtaccess::Surface {
   QImage& image() override { return paintSurface; }
   void touched(const QRect&) override {}
   QColor clearColor() const override {
-    return hasBackColor ? ToQColor(backColor) : (content ? content->palette().color(QPalette::Window) : QColor(Qt::white));
+    return hasBackColor ? ToQColor(backColor)
+                        : (content ? content->palette().color(QPalette::Window) : QColor(Qt::white));
   }
 
-  int menuHeight() const {
-    if (!qmenubar || qmenubar->isHidden()) return 0;
-    return qmenubar->sizeHint().height();
-  }
-
-  void layoutChildren() {
-    if (!topWidget) return;
-    const int mb = menuHeight();
-    if (qmenubar) qmenubar->setGeometry(0, 0, topWidget->width(), mb);
-    if (content) content->setGeometry(0, mb, topWidget->width(), std::max(0, topWidget->height() - mb));
-  }
-
-  void pushGeometry() {
-    if (!topWidget) return;
-    applySizeLimits();
-    const int mb = menuHeight();
-    QRect r(left, top - mb, std::max(1, width), std::max(1, height) + mb);
-    pendingSizes.push_back(r.size());
-    pendingPositions.push_back(r.topLeft());
-    while (pendingSizes.size() > 16) pendingSizes.pop_front();
-    while (pendingPositions.size() > 16) pendingPositions.pop_front();
-    topWidget->setGeometry(r);
-    layoutChildren();
-  }
-
-  void applySizeLimits() {
-    if (!topWidget) return;
-    const int mb = menuHeight();
-    if (!resizeable) {
-      topWidget->setFixedSize(std::max(1, width), std::max(1, height) + mb);
-    } else {
-      topWidget->setMinimumSize(std::max(1, minW), std::max(1, minH) + mb);
-      topWidget->setMaximumSize(std::max(minW, maxW), std::max(minH, maxH) + mb);
-    }
-  }
-
-  void applyFlags() {
-    if (!topWidget) return;
-    Qt::WindowFlags f;
-    switch (frame) {
-      case MovableModal:
-      case ModalDialog:
-      case Sheet:
-        f = Qt::Dialog;
-        break;
-      case Floating:
-      case GlobalFloating:
-        f = Qt::Tool | Qt::WindowStaysOnTopHint;
-        break;
-      case PlainBox:
-      case ShadowedBox:
-      case Rounded:
-        f = Qt::Window | Qt::FramelessWindowHint;
-        break;
-      default:
-        f = Qt::Window;
-    }
-    f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (closeButton) f |= Qt::WindowCloseButtonHint;
-    if (minimizeButton && frame == Document) f |= Qt::WindowMinimizeButtonHint;
-    if (maximizeButton && resizeable && frame == Document) f |= Qt::WindowMaximizeButtonHint;
-    const bool wasVisible = topWidget->isVisible();
-    topWidget->setWindowFlags(f);
-    topWidget->setWindowModality(isModalFrame() || modal ? Qt::ApplicationModal : Qt::NonModal);
-    if (wasVisible) topWidget->show();
-  }
-
-  bool isModalFrame() const { return frame == MovableModal || frame == ModalDialog || frame == Sheet; }
-
-  void applyBackground() {
-    if (!content) return;
-    content->setAutoFillBackground(hasBackColor);
-    if (hasBackColor) {
-      QPalette pal = content->palette();
-      pal.setColor(QPalette::Window, ToQColor(backColor));
-      content->setPalette(pal);
-    }
-  }
-
-  void rebuildMenus() {
-    if (!topWidget) return;
-    for (QAction* a : topWidget->actions()) topWidget->removeAction(a);
-    if (menuBar && menuBarVisible) {
-      if (!qmenubar) {
-        qmenubar = new QMenuBar(topWidget);
-        qmenubar->setNativeMenuBar(false);
-      }
-      qmenubar->clear();
-      for (Int32 i = 0; i < menuBar->Count(); ++i)
-        if (auto child = menuBar->Item(i)) qmenubar->addAction(desktop::MenuAction(*child));
-      qmenubar->show();
-    } else if (qmenubar) {
-      qmenubar->hide();
-    }
-    // Shortcuts of the application's menu bar work in every window, as they
-    // do with a menu bar at the top of the screen.
-    std::vector<QAction*> actions;
-    if (Application* app = Application::Current())
-      if (auto bar = app->MenuBar()) desktop::CollectCommandActions(*bar, actions);
-    if (menuBar) desktop::CollectCommandActions(*menuBar, actions);
-    std::sort(actions.begin(), actions.end());
-    actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
-    for (QAction* a : actions) topWidget->addAction(a);
-    pushGeometry();
-  }
-
-  void computePlacement() {
-    if (positioned) return;
-    QScreen* screen = QGuiApplication::primaryScreen();
-    QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    QRect area = avail;
-    if (placement == ParentWindow || placement == ParentWindowScreen || isModalFrame()) {
-      for (const auto& w : desktop::WindowList())
-        if (w.get() != self && w->IsOpen()) {
-          area = QRect(w->Left(), w->Top(), w->Width(), w->Height());
-          break;
-        }
-    }
-    int x = area.x() + (area.width() - width) / 2;
-    int y = area.y() + (area.height() - height) / 3;
-    if (placement == DefaultPlacement && !isModalFrame()) {
-      const int n = static_cast<int>(desktop::WindowList().size()) - 1;
-      x = avail.x() + 40 + 20 * (n % 8);
-      y = avail.y() + 60 + 20 * (n % 8);
-    }
-    left = std::max(x, avail.x());
-    top = std::max(y, avail.y() + 22);
-  }
-
-  // The window was resized to w x h: controls follow their anchors.
-  void anchor(int dw, int dh) {
-    if (dw == 0 && dh == 0) return;
-    for (const auto& c : controls) {
-      auto rc = As<RectControl>(c);
-      if (!rc) continue;
-      Int32 l = rc->Left(), t = rc->Top(), w = rc->Width(), h = rc->Height();
-      if (rc->LockRight()) {
-        if (rc->LockLeft()) w += dw;
-        else l += dw;
-      }
-      if (rc->LockBottom()) {
-        if (rc->LockTop()) h += dh;
-        else t += dh;
-      }
-      if (l != rc->Left() || t != rc->Top() || w != rc->Width() || h != rc->Height()) rc->SetBounds(l, t, w, h);
-    }
-  }
-
+  // Geometry: the menu bar's height above the content, the top widget's
+  // rectangle and limits, the first placement, resizing and moving by code
+  // and by the user, and the controls' anchors.
+  int menuHeight() const;
+  void layoutChildren();
+  void pushGeometry();
+  void applySizeLimits();
+  void computePlacement();
+  // The window was resized by dw x dh: controls follow their anchors.
+  void anchor(int dw, int dh);
   Int32 clampW(Int32 w) const { return std::clamp(w, std::max(1, minW), std::max(minW, maxW)); }
   Int32 clampH(Int32 h) const { return std::clamp(h, std::max(1, minH), std::max(minH, maxH)); }
+  void setSize(Int32 w, Int32 h, bool byCode);
+  void setPosition(Int32 l, Int32 t, bool byCode);
+  void userResized(QSize s);
+  void userMoved(QPoint p);
 
-  void setSize(Int32 w, Int32 h, bool byCode) {
-    w = clampW(w);
-    h = clampH(h);
-    if (w == width && h == height) return;
-    const int dw = w - width, dh = h - height;
-    width = w;
-    height = h;
-    anchor(dw, dh);
-    if (byCode) pushGeometry();
-    if (state != Open) return;
-    auto keep = self->shared_from_this();
-    if (byCode) {
-      Dispatch([&] { WindowEvents::resized(*self); });
-    } else {
-      Dispatch([&] { WindowEvents::resizing(*self); });
-      if (!resizeDone) {
-        resizeDone = new QTimer(topWidget);
-        resizeDone->setSingleShot(true);
-        resizeDone->setInterval(150);
-        QObject::connect(resizeDone, &QTimer::timeout, [this] {
-          if (state != Open) return;
-          auto k = self->shared_from_this();
-          Dispatch([&] { WindowEvents::resized(*self); });
-        });
-      }
-      resizeDone->start();
-    }
-  }
+  // Look: the frame's flags and modality, the back colour, the menu bar and
+  // the shortcuts of the menus.
+  void applyFlags();
+  bool isModalFrame() const { return frame == MovableModal || frame == ModalDialog || frame == Sheet; }
+  void applyBackground();
+  void rebuildMenus();
 
-  void setPosition(Int32 l, Int32 t, bool byCode) {
-    if (l == left && t == top) {
-      positioned = positioned || byCode;
-      return;
-    }
-    left = l;
-    top = t;
-    if (byCode) {
-      positioned = true;
-      pushGeometry();
-    }
-    if (state != Open) return;
-    auto keep = self->shared_from_this();
-    Dispatch([&] { WindowEvents::moved(*self); });
-  }
-
-  void userResized(QSize s) {
-    while (!pendingSizes.empty()) {
-      QSize p = pendingSizes.front();
-      pendingSizes.pop_front();
-      if (p == s) return;  // the answer to our own request
-    }
-    setSize(s.width(), s.height() - menuHeight(), false);
-  }
-
-  void userMoved(QPoint p) {
-    while (!pendingPositions.empty()) {
-      QPoint q = pendingPositions.front();
-      pendingPositions.pop_front();
-      if (q == p) return;
-    }
-    setPosition(p.x(), p.y() + menuHeight(), false);
-  }
-
-  void applyTabOrder() {
-    std::vector<RectControl*> order;
-    for (const auto& c : controls)
-      if (auto rc = As<RectControl>(c))
-        if (rc->widget() && rc->widget()->focusPolicy() != Qt::NoFocus) order.push_back(rc.get());
-    std::stable_sort(order.begin(), order.end(),
-                     [](RectControl* a, RectControl* b) { return a->TabIndex() < b->TabIndex(); });
-    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1]->widget(), order[i]->widget());
-  }
-
-  PushButton* buttonWith(bool wantDefault) {
-    for (const auto& c : controls)
-      if (auto b = As<PushButton>(c))
-        if ((wantDefault ? b->Default() : b->Cancel()) && b->IsShown() && b->Enabled()) return b.get();
-    return nullptr;
-  }
+  // Controls: the tab order, and the default or cancel button.
+  void applyTabOrder();
+  PushButton* buttonWith(bool wantDefault);
 };
+
+int Window::Impl::menuHeight() const {
+  if (!qmenubar || qmenubar->isHidden()) return 0;
+  return qmenubar->sizeHint().height();
+}
+
+void Window::Impl::layoutChildren() {
+  if (!topWidget) return;
+  const int mb = menuHeight();
+  if (qmenubar) qmenubar->setGeometry(0, 0, topWidget->width(), mb);
+  if (content) content->setGeometry(0, mb, topWidget->width(), std::max(0, topWidget->height() - mb));
+}
+
+void Window::Impl::pushGeometry() {
+  if (!topWidget) return;
+  applySizeLimits();
+  const int mb = menuHeight();
+  QRect r(left, top - mb, std::max(1, width), std::max(1, height) + mb);
+  pendingSizes.push_back(r.size());
+  pendingPositions.push_back(r.topLeft());
+  while (pendingSizes.size() > 16) pendingSizes.pop_front();
+  while (pendingPositions.size() > 16) pendingPositions.pop_front();
+  topWidget->setGeometry(r);
+  layoutChildren();
+}
+
+void Window::Impl::applySizeLimits() {
+  if (!topWidget) return;
+  const int mb = menuHeight();
+  if (!resizeable) {
+    topWidget->setFixedSize(std::max(1, width), std::max(1, height) + mb);
+  } else {
+    topWidget->setMinimumSize(std::max(1, minW), std::max(1, minH) + mb);
+    topWidget->setMaximumSize(std::max(minW, maxW), std::max(minH, maxH) + mb);
+  }
+}
+
+void Window::Impl::applyFlags() {
+  if (!topWidget) return;
+  Qt::WindowFlags f;
+  switch (frame) {
+    case MovableModal:
+    case ModalDialog:
+    case Sheet: f = Qt::Dialog; break;
+    case Floating:
+    case GlobalFloating: f = Qt::Tool | Qt::WindowStaysOnTopHint; break;
+    case PlainBox:
+    case ShadowedBox:
+    case Rounded: f = Qt::Window | Qt::FramelessWindowHint; break;
+    default: f = Qt::Window;
+  }
+  f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (closeButton) f |= Qt::WindowCloseButtonHint;
+  if (minimizeButton && frame == Document) f |= Qt::WindowMinimizeButtonHint;
+  if (maximizeButton && resizeable && frame == Document) f |= Qt::WindowMaximizeButtonHint;
+  const bool wasVisible = topWidget->isVisible();
+  topWidget->setWindowFlags(f);
+  topWidget->setWindowModality(isModalFrame() || modal ? Qt::ApplicationModal : Qt::NonModal);
+  if (wasVisible) topWidget->show();
+}
+
+void Window::Impl::applyBackground() {
+  if (!content) return;
+  content->setAutoFillBackground(hasBackColor);
+  if (hasBackColor) {
+    QPalette pal = content->palette();
+    pal.setColor(QPalette::Window, ToQColor(backColor));
+    content->setPalette(pal);
+  }
+}
+
+void Window::Impl::rebuildMenus() {
+  if (!topWidget) return;
+  for (QAction* a : topWidget->actions()) topWidget->removeAction(a);
+  if (menuBar && menuBarVisible) {
+    if (!qmenubar) {
+      qmenubar = new QMenuBar(topWidget);
+      qmenubar->setNativeMenuBar(false);
+    }
+    qmenubar->clear();
+    for (Int32 i = 0; i < menuBar->Count(); ++i)
+      if (auto child = menuBar->Item(i)) qmenubar->addAction(desktop::MenuAction(*child));
+    qmenubar->show();
+  } else if (qmenubar) {
+    qmenubar->hide();
+  }
+  // Shortcuts of the application's menu bar work in every window, as they
+  // do with a menu bar at the top of the screen.
+  std::vector<QAction*> actions;
+  if (Application* app = Application::Current())
+    if (auto bar = app->MenuBar()) desktop::CollectCommandActions(*bar, actions);
+  if (menuBar) desktop::CollectCommandActions(*menuBar, actions);
+  std::sort(actions.begin(), actions.end());
+  actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
+  for (QAction* a : actions) topWidget->addAction(a);
+  pushGeometry();
+}
+
+void Window::Impl::computePlacement() {
+  if (positioned) return;
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  QRect area = avail;
+  if (placement == ParentWindow || placement == ParentWindowScreen || isModalFrame()) {
+    for (const auto& w : desktop::WindowList())
+      if (w.get() != self && w->IsOpen()) {
+        area = QRect(w->Left(), w->Top(), w->Width(), w->Height());
+        break;
+      }
+  }
+  int x = area.x() + (area.width() - width) / 2;
+  int y = area.y() + (area.height() - height) / 3;
+  if (placement == DefaultPlacement && !isModalFrame()) {
+    const int n = static_cast<int>(desktop::WindowList().size()) - 1;
+    x = avail.x() + 40 + 20 * (n % 8);
+    y = avail.y() + 60 + 20 * (n % 8);
+  }
+  left = std::max(x, avail.x());
+  top = std::max(y, avail.y() + 22);
+}
+
+void Window::Impl::anchor(int dw, int dh) {
+  if (dw == 0 && dh == 0) return;
+  for (const auto& c : controls) {
+    auto rc = As<RectControl>(c);
+    if (!rc) continue;
+    Int32 l = rc->Left(), t = rc->Top(), w = rc->Width(), h = rc->Height();
+    if (rc->LockRight()) {
+      if (rc->LockLeft()) w += dw;
+      else l += dw;
+    }
+    if (rc->LockBottom()) {
+      if (rc->LockTop()) h += dh;
+      else t += dh;
+    }
+    if (l != rc->Left() || t != rc->Top() || w != rc->Width() || h != rc->Height()) rc->SetBounds(l, t, w, h);
+  }
+}
+
+void Window::Impl::setSize(Int32 w, Int32 h, bool byCode) {
+  w = clampW(w);
+  h = clampH(h);
+  if (w == width && h == height) return;
+  const int dw = w - width, dh = h - height;
+  width = w;
+  height = h;
+  anchor(dw, dh);
+  if (byCode) pushGeometry();
+  if (state != Open) return;
+  auto keep = self->shared_from_this();
+  if (byCode) {
+    Dispatch([&] { WindowEvents::resized(*self); });
+  } else {
+    Dispatch([&] { WindowEvents::resizing(*self); });
+    if (!resizeDone) {
+      resizeDone = new QTimer(topWidget);
+      resizeDone->setSingleShot(true);
+      resizeDone->setInterval(150);
+      QObject::connect(resizeDone, &QTimer::timeout, [this] {
+        if (state != Open) return;
+        auto k = self->shared_from_this();
+        Dispatch([&] { WindowEvents::resized(*self); });
+      });
+    }
+    resizeDone->start();
+  }
+}
+
+void Window::Impl::setPosition(Int32 l, Int32 t, bool byCode) {
+  if (l == left && t == top) {
+    positioned = positioned || byCode;
+    return;
+  }
+  left = l;
+  top = t;
+  if (byCode) {
+    positioned = true;
+    pushGeometry();
+  }
+  if (state != Open) return;
+  auto keep = self->shared_from_this();
+  Dispatch([&] { WindowEvents::moved(*self); });
+}
+
+void Window::Impl::userResized(QSize s) {
+  while (!pendingSizes.empty()) {
+    QSize p = pendingSizes.front();
+    pendingSizes.pop_front();
+    if (p == s) return;  // the answer to our own request
+  }
+  setSize(s.width(), s.height() - menuHeight(), false);
+}
+
+void Window::Impl::userMoved(QPoint p) {
+  while (!pendingPositions.empty()) {
+    QPoint q = pendingPositions.front();
+    pendingPositions.pop_front();
+    if (q == p) return;
+  }
+  setPosition(p.x(), p.y() + menuHeight(), false);
+}
+
+void Window::Impl::applyTabOrder() {
+  std::vector<RectControl*> order;
+  for (const auto& c : controls)
+    if (auto rc = As<RectControl>(c))
+      if (rc->widget() && rc->widget()->focusPolicy() != Qt::NoFocus) order.push_back(rc.get());
+  std::stable_sort(order.begin(), order.end(),
+                   [](RectControl* a, RectControl* b) { return a->TabIndex() < b->TabIndex(); });
+  for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1]->widget(), order[i]->widget());
+}
+
+PushButton* Window::Impl::buttonWith(bool wantDefault) {
+  for (const auto& c : controls)
+    if (auto b = As<PushButton>(c))
+      if ((wantDefault ? b->Default() : b->Cancel()) && b->IsShown() && b->Enabled()) return b.get();
+  return nullptr;
+}
 
 namespace {
 

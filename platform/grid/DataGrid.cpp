@@ -426,8 +426,7 @@ Rect DataGrid::CellBounds(Int32 x, Int32 y) const {
   Rect r{core_->colLeft(x), core_->rowTop(y, l), core_->colWidth(x), y == 0 ? l.headerH : l.rowH};
   const Int32 frozen = std::clamp<Int32>(FreezeCols(), 0, Cols());
   const Int32 minX = x <= frozen ? 0 : l.frozenW, minY = y == 0 ? 0 : l.headerH;
-  if (r.Width <= 0 || r.Left + r.Width <= minX || r.Left >= l.width || r.Top + r.Height <= minY ||
-      r.Top >= l.height)
+  if (r.Width <= 0 || r.Left + r.Width <= minX || r.Left >= l.width || r.Top + r.Height <= minY || r.Top >= l.height)
     return Rect{};
   return r;
 }
@@ -463,8 +462,7 @@ void DataGrid::Event_Open() {
   if (Open) Open(*this);
 }
 
-void DataGrid::Event_CellAction(const Ref<DataGridCell>& cell, Int32 cellX, Int32 cellY, Int32 popUpX,
-                                Int32 popUpY) {
+void DataGrid::Event_CellAction(const Ref<DataGridCell>& cell, Int32 cellX, Int32 cellY, Int32 popUpX, Int32 popUpY) {
   if (CellAction) CellAction(*this, cell, cellX, cellY, popUpX, popUpY);
 }
 

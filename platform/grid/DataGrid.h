@@ -137,15 +137,15 @@ private:
   std::weak_ptr<DataGridCore> core_;
 };
 
-#define TELVANE_GRID_SETTING(Type, Name, Init)   \
-public:                                          \
-  Type Name() const { return Name##_; }          \
-  void Name(Type v) {                            \
-    Name##_ = v;                                 \
-    SettingsChanged();                           \
-  }                                              \
-                                                 \
-private:                                         \
+#define TELVANE_GRID_SETTING(Type, Name, Init) \
+public:                                        \
+  Type Name() const { return Name##_; }        \
+  void Name(Type v) {                          \
+    Name##_ = v;                               \
+    SettingsChanged();                         \
+  }                                            \
+                                               \
+private:                                       \
   Type Name##_ = Init;
 
 class DataGrid : public RectControl {
@@ -248,8 +248,7 @@ public:
 public:
   std::function<void(DataGrid&)> Open;
   // After a click on a cell's control; a check box already holds its new state.
-  std::function<void(DataGrid&, Ref<DataGridCell>, Int32 cellX, Int32 cellY, Int32 popUpX, Int32 popUpY)>
-      CellAction;
+  std::function<void(DataGrid&, Ref<DataGridCell>, Int32 cellX, Int32 cellY, Int32 popUpX, Int32 popUpY)> CellAction;
   // x and y: the pointer in the control's coordinates.
   std::function<void(DataGrid&, Int32 cellX, Int32 cellY, Int32 x, Int32 y)> CellDblClick;
   std::function<void(DataGrid&)> SelectionChanged;
@@ -259,8 +258,7 @@ public:
   std::function<bool(DataGrid&, Int32 charCode, Int32 keyCode, Int32 modifiers)> KeyDown;
 
   virtual void Event_Open();
-  virtual void Event_CellAction(const Ref<DataGridCell>& cell, Int32 cellX, Int32 cellY, Int32 popUpX,
-                                Int32 popUpY);
+  virtual void Event_CellAction(const Ref<DataGridCell>& cell, Int32 cellX, Int32 cellY, Int32 popUpX, Int32 popUpY);
   virtual void Event_CellDblClick(Int32 cellX, Int32 cellY, Int32 x, Int32 y);
   virtual void Event_SelectionChanged();
   virtual Boolean Event_KeyDown(Int32 charCode, Int32 keyCode, Int32 modifiers);

@@ -224,8 +224,9 @@ void GridWidget::paintEvent(QPaintEvent*) {
   }
   p.setClipping(false);
   if (l.vbar && l.headerH > 0) p.fillRect(QRect(l.width, 0, DataGridCore::kScrollBar, 0), kHeaderFill);
-  if (l.vbar && l.hbar) p.fillRect(QRect(l.width, l.height, DataGridCore::kScrollBar, DataGridCore::kScrollBar),
-                                   palette().color(QPalette::Window));
+  if (l.vbar && l.hbar)
+    p.fillRect(QRect(l.width, l.height, DataGridCore::kScrollBar, DataGridCore::kScrollBar),
+               palette().color(QPalette::Window));
   p.setPen(hasFocus() && g.UseFocusRing() ? kFocusRing : kFrame);
   p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
@@ -315,15 +316,8 @@ void GridWidget::wheelEvent(QWheelEvent* e) {
 }
 
 void GridWidget::keyPressEvent(QKeyEvent* e) {
-  if (!owner_) {
-    e->ignore();
-    return;
-  }
-  const String key = KeyText(*e);
-  if (key.empty()) {
-    e->ignore();
-    return;
-  }
+  const String key = KeyDownText(*e, owner_ != nullptr);
+  if (key.empty()) return;
   DataGrid* g = owner_;
   auto keep = g->shared_from_this();
   const unsigned char first = static_cast<unsigned char>(key[0]);

@@ -1,7 +1,7 @@
 #include "tests/app/ShellFixture.h"
 
 #include "app/DLWin.h"
-#include "import/Import.h"
+#include "commands/OpenLog.h"
 
 using namespace shelltest;
 
@@ -42,7 +42,7 @@ TEST_F(ShellTest, TheProgressWindowIsSharedUntilClosedThenBuiltAnew) {
 
 TEST_F(ShellTest, AnImportLeavesNoProgressWindowOpen) {
   const String log = "Interval (ms),100\n,A.RPM\n00:00:10:00:00.0,800\n00:00:10:00:00.1,900\n";
-  ASSERT_TRUE(ImportKorvelUser(log, nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::User, log, nullptr, Startup::ProgressWindow()));
   ASSERT_EQ(Globe::Files.Ubound(), 1);
   for (const auto& w : OpenWindows()) EXPECT_FALSE(As<class DLWin>(w));
   Globe::ResetState();

@@ -5,7 +5,7 @@
 
 #include "app/MenuBar1.h"
 #include "app/PrefsFile.h"
-#include "model/Window1.h"
+#include "window/Window1.h"
 
 using namespace shelltest;
 
@@ -75,9 +75,14 @@ HelpMenu | Help |
 )";
 
 const std::pair<const char*, const char*> kStartupShortcuts[] = {
-    {"SkipB", "Ctrl-Left Arrow"},   {"SkipBS", "Alt-Ctrl-Left Arrow"}, {"PlayItem", "Space"},
-    {"SkipA", "Ctrl-Right Arrow"},  {"SkipAS", "Alt-Ctrl-Right Arrow"}, {"MItemUp", "Ctrl-Up Arrow"},
-    {"MItemDown", "Ctrl-Down Arrow"}, {"RemoveItem", "Del"},
+    {"SkipB", "Ctrl-Left Arrow"},
+    {"SkipBS", "Alt-Ctrl-Left Arrow"},
+    {"PlayItem", "Space"},
+    {"SkipA", "Ctrl-Right Arrow"},
+    {"SkipAS", "Alt-Ctrl-Right Arrow"},
+    {"MItemUp", "Ctrl-Up Arrow"},
+    {"MItemDown", "Ctrl-Down Arrow"},
+    {"RemoveItem", "Del"},
 };
 
 void startWithAcceptedPrefs() {
@@ -104,7 +109,8 @@ TEST_F(ShellTest, StartUpSetsTheEightShortcutsOnTheSharedBar) {
     const std::string from = std::string(name) + " | " + bar->FindItem(name)->Text() + " | \n";
     const size_t at = expected.find(from);
     ASSERT_NE(at, std::string::npos);
-    expected.replace(at, from.size(), std::string(name) + " | " + bar->FindItem(name)->Text() + " | " + shortcut + "\n");
+    expected.replace(at, from.size(),
+                     std::string(name) + " | " + bar->FindItem(name)->Text() + " | " + shortcut + "\n");
   }
   // Nothing else changed.
   EXPECT_EQ(tree(*bar), expected);
@@ -142,11 +148,11 @@ TEST(MenuShortcuts, EachTextNamesItsKeyAndModifiers) {
 
 TEST_F(ShellTest, TheTwentyFiveItemsReachTheirHandlers) {
   Ref<class App> app = App();
-  const char* const bound[] = {"SaveTemp",  "SaveTempAs",    "OTemp",    "PlayItem",  "SkipA",       "SkipAS",
-                               "SkipB",     "SkipBS",        "FileOpen", "NewTemp",   "MItemDown",   "EditTemp",
-                               "RemoveItem", "MItemUp",      "ResetZoom", "ZoomIn",   "ZoomOut",     "AddGraph",
-                               "DelGraph",  "DisableAll",    "EditSelectAll", "Demo1", "HelpVisit", "HelpVersion",
-                               "FileSaveLatest"};
+  const char* const bound[] = {"SaveTemp",      "SaveTempAs", "OTemp",      "PlayItem",    "SkipA",
+                               "SkipAS",        "SkipB",      "SkipBS",     "FileOpen",    "NewTemp",
+                               "MItemDown",     "EditTemp",   "RemoveItem", "MItemUp",     "ResetZoom",
+                               "ZoomIn",        "ZoomOut",    "AddGraph",   "DelGraph",    "DisableAll",
+                               "EditSelectAll", "Demo1",      "HelpVisit",  "HelpVersion", "FileSaveLatest"};
   ASSERT_EQ(std::size(App::kMenuHandlers), std::size(bound));
   for (size_t i = 0; i < std::size(bound); ++i) {
     SCOPED_TRACE(bound[i]);
@@ -154,8 +160,8 @@ TEST_F(ShellTest, TheTwentyFiveItemsReachTheirHandlers) {
     EXPECT_TRUE(app->RunMenuHandler(bound[i]));
     EXPECT_TRUE(MenuBar1()->FindItem(bound[i])) << "no such item";
   }
-  for (const char* unbound : {"EditUndo", "EditCut", "EditCopy", "EditPaste", "FileDemos", "FileMenu", "FileQuit",
-                              "UntitledSeparator"})
+  for (const char* unbound :
+       {"EditUndo", "EditCut", "EditCopy", "EditPaste", "FileDemos", "FileMenu", "FileQuit", "UntitledSeparator"})
     EXPECT_FALSE(app->RunMenuHandler(unbound)) << unbound;
   // Chosen like the user would.
   EXPECT_TRUE(MenuBar1()->FindItem("RemoveItem")->Invoke());

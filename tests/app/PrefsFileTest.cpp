@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Globe.h"
 #include "app/PrefsFile.h"
+#include "model/Globe.h"
 #include "tests/support/TempHome.h"
 
 using testsupport::Fixture;
@@ -80,18 +80,53 @@ TEST(PrefsFile, ReadingCases) {
   };
   const String two = head(2, 5, 6, 7, 8);
   const Case cases[] = {
-      {"version 1: no tab list, next byte is the acceptance", head(1, 5, 6, 7, 8) + b(0x01), 1, true, {}, true, true, true},
+      {"version 1: no tab list, next byte is the acceptance",
+       head(1, 5, 6, 7, 8) + b(0x01),
+       1,
+       true,
+       {},
+       true,
+       true,
+       true},
       {"version 2", two + b(0x01) + pstr("Boost") + b(0x01), 2, true, {"Boost"}, true, true, true},
-      {"version 3 reads the tab list", head(3, 5, 6, 7, 8) + b(0x01) + pstr("Boost") + b(0x00) + b(0x00), 3, true, {"Boost"}, true, false, true},
-      {"wrong tag: the byte after it is the acceptance", pstr("QZVKLDX") + b(0x01) + "junk", 0, false, {}, true, true, true},
+      {"version 3 reads the tab list",
+       head(3, 5, 6, 7, 8) + b(0x01) + pstr("Boost") + b(0x00) + b(0x00),
+       3,
+       true,
+       {"Boost"},
+       true,
+       false,
+       true},
+      {"wrong tag: the byte after it is the acceptance",
+       pstr("QZVKLDX") + b(0x01) + "junk",
+       0,
+       false,
+       {},
+       true,
+       true,
+       true},
       {"nothing after a wrong tag", pstr("OTHER"), 0, false, {}, false, false, false},
       {"empty file", "", 0, false, {}, false, false, false},
       {"tag cut short", pstr("QZVKLDN").substr(0, 4), 0, false, {}, false, false, false},
       {"version cut short", pstr("QZVKLDN") + b(0x00), 0, false, {}, false, false, false},
       {"rectangle cut short", pstr("QZVKLDN") + i16(2) + i16(5) + i16(6) + i16(7), 2, false, {}, false, false, false},
       {"no tab count", two, 2, true, {}, false, false, false},
-      {"fewer names than the count", two + b(0x03) + pstr("Boost") + pstr("Fuel"), 2, true, {"Boost", "Fuel"}, false, false, false},
-      {"a name longer than the rest of the file", two + b(0x02) + pstr("Boost") + b(0xC8) + "Fuel" + b(0x01), 2, true, {"Boost"}, false, false, false},
+      {"fewer names than the count",
+       two + b(0x03) + pstr("Boost") + pstr("Fuel"),
+       2,
+       true,
+       {"Boost", "Fuel"},
+       false,
+       false,
+       false},
+      {"a name longer than the rest of the file",
+       two + b(0x02) + pstr("Boost") + b(0xC8) + "Fuel" + b(0x01),
+       2,
+       true,
+       {"Boost"},
+       false,
+       false,
+       false},
       {"no acceptance byte", two + b(0x00), 2, true, {}, false, false, false},
       {"bytes after the acceptance are ignored", two + b(0x00) + b(0x01) + "more", 2, true, {}, true, true, true},
       {"any non-zero acceptance byte is True", two + b(0x00) + b(0x07), 2, true, {}, true, true, true},

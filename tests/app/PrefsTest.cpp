@@ -1,7 +1,8 @@
 #include "tests/app/ShellFixture.h"
 
+#include "app/Preferences.h"
 #include "app/PrefsFile.h"
-#include "model/Window1.h"
+#include "window/Window1.h"
 
 using namespace shelltest;
 using testsupport::Fixture;
@@ -66,13 +67,8 @@ TEST(PrefsTemplates, ATabNameIsOneFileNameInTheTemplatesFolder) {
     String name;
     const char* file;  // nullptr: not opened
   } cases[] = {
-      {"Boost", "Boost.tvt"},
-      {"Fuel Map", "Fuel Map.tvt"},
-      {"", ".tvt"},
-      {"..", "...tvt"},
-      {"../../x", nullptr},
-      {"/etc/passwd", nullptr},
-      {String("a\0b", 3), nullptr},
+      {"Boost", "Boost.tvt"},   {"Fuel Map", "Fuel Map.tvt"}, {"", ".tvt"}, {"..", "...tvt"}, {"../../x", nullptr},
+      {"/etc/passwd", nullptr}, {String("a\0b", 3), nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -9,9 +9,9 @@
 #include <QWidget>
 
 #include "app/ConfirmWin.h"
-#include "model/Window1.h"
 #include "platform/desktop/QtAccess.h"
 #include "platform/desktop/Timer.h"
+#include "window/Window1.h"
 
 using namespace shelltest;
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/Globe.h"
 #include "app/ResourceTexts.h"
 #include "app/Startup.h"
+#include "model/Globe.h"
 #include "platform/FolderItem.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Responder.h"

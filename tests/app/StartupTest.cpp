@@ -1,7 +1,8 @@
 #include "tests/app/ShellFixture.h"
 
+#include "app/Preferences.h"
 #include "app/PrefsFile.h"
-#include "model/Window1.h"
+#include "window/Window1.h"
 
 using namespace shelltest;
 using testsupport::Fixture;

@@ -35,10 +35,7 @@ TEST(ChartArray, MinAvgMax) {
   };
   const Double nan = std::nan("");
   const Case cases[] = {
-      {{}, 0, 0, 0},
-      {{800, 6000, 3400}, 800, 3400, 6000},
-      {{-2.5}, -2.5, -2.5, -2.5},
-      {{nan, 4, nan, 2}, 2, 3, 4},
+      {{}, 0, 0, 0},    {{800, 6000, 3400}, 800, 3400, 6000}, {{-2.5}, -2.5, -2.5, -2.5}, {{nan, 4, nan, 2}, 2, 3, 4},
       {{nan}, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -120,7 +117,7 @@ TEST(XYChart, LineAtTheRowsOfItsAxis) {
   const UInt32 orange = 0xFFFF8000u;
   for (Int32 x = 0; x <= 5; ++x) EXPECT_EQ(px.at(x, 50), orange) << x;
   for (Int32 y = 0; y <= 100; ++y) EXPECT_EQ(px.at(5, y), orange) << y;  // 50 to 100 to 0
-  for (Int32 x = 5; x <= 10; ++x) EXPECT_EQ(px.at(x, 100), orange);  // value 0: bottom row
+  for (Int32 x = 5; x <= 10; ++x) EXPECT_EQ(px.at(x, 100), orange);      // value 0: bottom row
   EXPECT_EQ(px.at(0, 0), kBlack);
   EXPECT_EQ(px.at(0, 100), kBlack);
   EXPECT_EQ(px.at(3, 49), kBlack);
@@ -138,8 +135,8 @@ TEST(XYChart, EmptyChartIsTheBlackPlotArea) {
 
 // A line with far more samples than columns, drawn from its column summary,
 // gives exactly the picture of drawing every segment.
-void ExpectSamePicture(const Array<Double>& x, const Array<Double>& y, Int32 w, Int32 h,
-                       Int32 width, Double ylo, Double yhi, Double xhi) {
+void ExpectSamePicture(const Array<Double>& x, const Array<Double>& y, Int32 w, Int32 h, Int32 width, Double ylo,
+                       Double yhi, Double xhi) {
   Pixels fast(w, h), slow(w, h);
   for (int every = 0; every < 2; ++every) {
     auto c = PanelChart(w, h);

@@ -106,9 +106,9 @@ TEST(Canvas, EnterAndExitEvents) {
 TEST(Canvas, KeysArriveAsTheFrameworksKeyTexts) {
   auto w = WindowAccessor<CanvasWin>();
   QWidget* c = W(w->C());
-  const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Left, 28},   {Qt::Key_Right, 29},  {Qt::Key_Up, 30},
+  const std::pair<Qt::Key, int> keys[] = {{Qt::Key_Left, 28},   {Qt::Key_Right, 29},    {Qt::Key_Up, 30},
                                           {Qt::Key_Down, 31},   {Qt::Key_Backspace, 8}, {Qt::Key_Delete, 127},
-                                          {Qt::Key_Return, 13}, {Qt::Key_Escape, 27}, {Qt::Key_A, 'a'}};
+                                          {Qt::Key_Return, 13}, {Qt::Key_Escape, 27},   {Qt::Key_A, 'a'}};
   for (const auto& [key, code] : keys) {
     w->log.clear();
     QTest::keyClick(c, key);

@@ -110,7 +110,9 @@ TEST(Demo, WindowRendersOffScreen) {
   g.DrawLine(150, 0, 150, g.Height() - 19);
   const QImage shot = qtaccess::ContentWidget(*w)->grab().toImage();
   ASSERT_TRUE(shot.save(QCoreApplication::applicationDirPath() + "/demo-window.png"));
-  auto px = [&](int x, int y) { return RGB(qRed(shot.pixel(x, y)), qGreen(shot.pixel(x, y)), qBlue(shot.pixel(x, y))); };
+  auto px = [&](int x, int y) {
+    return RGB(qRed(shot.pixel(x, y)), qGreen(shot.pixel(x, y)), qBlue(shot.pixel(x, y)));
+  };
   EXPECT_EQ(px(20 + 150, 56 + 10), RGB(255, 255, 255));       // the cursor line
   EXPECT_EQ(px(20 + 2, 56 + 140 - 3), RGB(255, 0, 0));        // the marker
   EXPECT_EQ(px(20 + 100, 56 + 5), RGB(40, 40, 40));           // the chart background from Paint

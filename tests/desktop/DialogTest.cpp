@@ -148,8 +148,7 @@ TEST(Dialogs, AModalWindowIsAnsweredByPressingANamedButton) {
   const auto& first = Responder::Shown()[0];
   EXPECT_EQ(first.Kind, "Window");
   EXPECT_EQ(first.Title, "Confirm");
-  EXPECT_EQ(first.Items,
-            (std::vector<String>{"Msg=Would you like to import any items?", "YESBTN=Yes", "NOBTN=No"}));
+  EXPECT_EQ(first.Items, (std::vector<String>{"Msg=Would you like to import any items?", "YESBTN=Yes", "NOBTN=No"}));
   EXPECT_EQ(Responder::Shown()[2].Title, "Enter A Name");
   EXPECT_TRUE(OpenWindows().Empty());
 }

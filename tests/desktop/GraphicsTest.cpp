@@ -86,10 +86,10 @@ TEST(Graphics, DrawLineCoversBothEndsAndClips) {
   auto p = NewPicture(6, 6);
   Graphics& g = p->GetGraphics();
   g.ForeColor(kBlack);
-  g.DrawLine(1, 0, 1, 3);     // vertical
-  g.DrawLine(2, 5, 5, 5);     // horizontal
-  g.DrawLine(5, 0, 3, 2);     // diagonal, drawn backwards
-  g.DrawLine(-100, 4, -1, 4); // wholly outside
+  g.DrawLine(1, 0, 1, 3);      // vertical
+  g.DrawLine(2, 5, 5, 5);      // horizontal
+  g.DrawLine(5, 0, 3, 2);      // diagonal, drawn backwards
+  g.DrawLine(-100, 4, -1, 4);  // wholly outside
   EXPECT_EQ(Rows(*p, kBlack),
             ".#...#\n"
             ".#..#.\n"
@@ -212,9 +212,9 @@ TEST(Picture, MaskMakesBlackOpaqueAndWhiteTransparent) {
   dst->GetGraphics().ForeColor(RGB(0, 0, 255));
   dst->GetGraphics().FillRect(0, 0, 3, 1);
   dst->GetGraphics().DrawPicture(src, 0, 0);
-  EXPECT_EQ(dst->GetGraphics().Pixel(0, 0), kRed);              // black: opaque
-  EXPECT_EQ(dst->GetGraphics().Pixel(1, 0), RGB(0, 0, 255));    // white: transparent
-  const Color part = dst->GetGraphics().Pixel(2, 0);             // grey 100: 155/255 of red
+  EXPECT_EQ(dst->GetGraphics().Pixel(0, 0), kRed);            // black: opaque
+  EXPECT_EQ(dst->GetGraphics().Pixel(1, 0), RGB(0, 0, 255));  // white: transparent
+  const Color part = dst->GetGraphics().Pixel(2, 0);          // grey 100: 155/255 of red
   EXPECT_NEAR(part.Red, 155, 2);
   EXPECT_EQ(part.Green, 0);
   EXPECT_NEAR(part.Blue, 100, 2);
@@ -295,7 +295,7 @@ TEST(Graphics, FigureShapeFillsItsPolygon) {
   tri.AddLine(4, 0, -4, 0);
   tri.FillColor = kBlack;
   p->GetGraphics().DrawObject(tri, 6, 2);
-  EXPECT_EQ(p->GetGraphics().Pixel(6, 3), kBlack);   // inside, under the apex row
+  EXPECT_EQ(p->GetGraphics().Pixel(6, 3), kBlack);  // inside, under the apex row
   EXPECT_EQ(p->GetGraphics().Pixel(0, 0), kWhite);
   EXPECT_EQ(p->GetGraphics().Pixel(6, 7), kWhite);
 }

@@ -41,7 +41,9 @@ public:
     });
   }
 
-  String url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path; }
+  String url(const std::string& path) const {
+    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
+  }
 
   std::map<std::string, Page> pages;
   std::vector<std::string> requests;  // the request heads, in order
@@ -53,9 +55,9 @@ private:
     const std::string path = head.substr(sp1 + 1, sp2 - sp1 - 1);
     auto it = pages.find(path);
     Page p = it == pages.end() ? Page{404, "not here", ""} : it->second;
-    std::string reply = "HTTP/1.1 " + std::to_string(p.status) + " X\r\nContent-Length: " +
-                        std::to_string(p.body.size()) + "\r\nConnection: close\r\nX-Test: yes\r\n" + p.extraHeaders +
-                        "\r\n" + p.body;
+    std::string reply = "HTTP/1.1 " + std::to_string(p.status) +
+                        " X\r\nContent-Length: " + std::to_string(p.body.size()) +
+                        "\r\nConnection: close\r\nX-Test: yes\r\n" + p.extraHeaders + "\r\n" + p.body;
     s->write(reply.data(), static_cast<qint64>(reply.size()));
     s->flush();
     s->disconnectFromHost();

@@ -139,7 +139,7 @@ TEST(Menu, ChoosingAnItemRunsTheHandlerRegisteredUnderItsName) {
     return true;
   });
   EXPECT_TRUE(bar->FindItem("FileOpen")->Invoke());
-  EXPECT_TRUE(bar->FindItem("Demo1")->Invoke());  // the frontmost window first
+  EXPECT_TRUE(bar->FindItem("Demo1")->Invoke());   // the frontmost window first
   EXPECT_FALSE(bar->FindItem("SkipB")->Invoke());  // no handler: nothing runs
   bar->FindItem("FileOpen")->Enabled(false);
   EXPECT_FALSE(bar->FindItem("FileOpen")->Invoke());

@@ -38,7 +38,7 @@ TEST_F(GraphDrawMe, TwoLogsSharingAChannelDrawTwoLinesOnOneAxis) {
     const Int32 item = k == 0 ? 2 : 3;
     EXPECT_EQ(YOf(l), log->Items(item)->FVals.data());  // the window samples, shared
     EXPECT_EQ(l->YData().size(), log->Items(item)->FVals.Count());
-    EXPECT_EQ(XOf(l), log->Items(1)->FVals.data());     // against the log's own time
+    EXPECT_EQ(XOf(l), log->Items(1)->FVals.data());  // against the log's own time
   }
   EXPECT_EQ(plot->xAxis()->getMinValue(), 0);
   EXPECT_EQ(plot->xAxis()->getMaxValue(), 20000);

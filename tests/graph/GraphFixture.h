@@ -2,10 +2,10 @@
 // A graph panel against a fake main window, and logs built in memory.
 #include <gtest/gtest.h>
 
-#include "app/Globe.h"
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
 #include "model/File.h"
+#include "model/Globe.h"
 
 #include <utility>
 #include <vector>
@@ -42,8 +42,7 @@ protected:
     return g;
   }
 
-  static Ref<Item> Copy(const String& name, bool active, Color col = RGB(255, 255, 0), Double mn = 0,
-                        Double mx = 0) {
+  static Ref<Item> Copy(const String& name, bool active, Color col = RGB(255, 255, 0), Double mn = 0, Double mx = 0) {
     auto i = New<Item>();
     i->Name = name;
     i->Active = active;
@@ -55,8 +54,7 @@ protected:
 
   // A log with a sample every `stepMs` ms; its channels are given by name and
   // samples (all of the same length), cut to the span and loaded.
-  static Ref<File> Load(const std::vector<std::pair<String, std::vector<Double>>>& channels,
-                        Double stepMs = 10) {
+  static Ref<File> Load(const std::vector<std::pair<String, std::vector<Double>>>& channels, Double stepMs = 10) {
     auto f = New<File>();
     auto t = New<Item>();
     t->Name = "Time";

@@ -13,15 +13,14 @@ TEST_F(GraphItems, AddItemDecisionTable) {
     bool takes;
   };
   const Row rows[] = {
-      {false, 1, false, false, true},  {false, 2, false, false, true},
-      {false, 2, true, false, true},   {false, 2, true, true, false},
-      {false, 1, false, true, false},  {false, 0, false, false, true},
-      {true, 1, false, false, true},   {true, 1, true, false, false},
-      {true, 2, false, false, false},  {true, 0, false, false, false},
+      {false, 1, false, false, true}, {false, 2, false, false, true}, {false, 2, true, false, true},
+      {false, 2, true, true, false},  {false, 1, false, true, false}, {false, 0, false, false, true},
+      {true, 1, false, false, true},  {true, 1, true, false, false},  {true, 2, false, false, false},
+      {true, 0, false, false, false},
   };
   for (const Row& r : rows) {
-    SCOPED_TRACE(::testing::Message() << "ignoreNew " << r.ignoreNew << " index " << r.index
-                                      << " other " << r.holdsOther << " name " << r.holdsName);
+    SCOPED_TRACE(::testing::Message() << "ignoreNew " << r.ignoreNew << " index " << r.index << " other "
+                                      << r.holdsOther << " name " << r.holdsName);
     Globe::IgnoreNew = false;
     auto g = Panel(r.index);
     if (r.holdsOther) g->AddItem(Copy("Time", false));

@@ -64,9 +64,8 @@ TEST_F(GraphPaint, DrawTimeSequence) {
     const char* label;
   };
   const Step steps[] = {
-      {2500, true, 2500, "12.5"},  {2500, false, 2500, "12.5"}, {-0.5, true, -0.5, "10.0"},
-      {-20, true, 0, "10.0"},      {-20, true, 0, "10.0"},      {5, true, 5, "10.0"},
-      {0, true, 0, "10.0"},        {0, false, 0, "10.0"},
+      {2500, true, 2500, "12.5"}, {2500, false, 2500, "12.5"}, {-0.5, true, -0.5, "10.0"}, {-20, true, 0, "10.0"},
+      {-20, true, 0, "10.0"},     {5, true, 5, "10.0"},        {0, true, 0, "10.0"},       {0, false, 0, "10.0"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.t);
@@ -102,7 +101,7 @@ TEST_F(GraphPaint, DoDrawShowsTheCursorOnlyAboveZero) {
   const Int32 x = g->ThePlot->getXCoor(5000);
   EXPECT_EQ(x, 200);
   for (Int32 y = 0; y <= 181; ++y) ASSERT_EQ(Surface(*g, x, y), kWhite) << y;  // cursor column
-  EXPECT_EQ(Surface(*g, x, 183), kWhite);  // label box, above the text
+  EXPECT_EQ(Surface(*g, x, 183), kWhite);                                      // label box, above the text
   EXPECT_EQ(Surface(*g, x + 1, 40), kBlack);
   auto shown = NewPicture(g->Width(), g->Height());
   g->Event_Paint(shown->GetGraphics(), {});
@@ -151,9 +150,9 @@ TEST_F(GraphPaint, EventPaintComposesOnTheGivenContext) {
   g->Visible(true);
   g->DrawTime(2500);
   g->Event_Paint(pic->GetGraphics(), {});
-  EXPECT_EQ(At(*pic, 100, 40), kWhite);   // cursor
-  EXPECT_EQ(At(*pic, 300, 40), kBlack);   // plot area
-  EXPECT_EQ(At(*pic, 5, 195), kRed);      // marker
+  EXPECT_EQ(At(*pic, 100, 40), kWhite);  // cursor
+  EXPECT_EQ(At(*pic, 300, 40), kBlack);  // plot area
+  EXPECT_EQ(At(*pic, 5, 195), kRed);     // marker
 
   auto never = Panel(1);
   auto untouched = NewPicture(20, 20);
@@ -183,8 +182,8 @@ TEST_F(GraphPaint, TickTable) {
   struct Case {
     Int32 maxTime, start, width;
     Int32 count;
-    Int64 firstMs;  // time of the first tick
-    bool alternate; // short ticks at odd positions
+    Int64 firstMs;           // time of the first tick
+    bool alternate;          // short ticks at odd positions
     const char* firstLabel;  // of the long ticks
     const char* lastLabel;
   };
@@ -241,9 +240,9 @@ TEST_F(GraphPaint, TicksDrawnIntoThePicture) {
   int dark = 0;
   for (Int32 y = 82; y < 100; ++y)
     for (Int32 x = longX - 10; x <= longX + 10; ++x) {
-        const Color c = g->FinalPic->GetGraphics().Pixel(x, y);
-        dark += c.Red + c.Green + c.Blue < 3 * 128;
-      }
+      const Color c = g->FinalPic->GetGraphics().Pixel(x, y);
+      dark += c.Red + c.Green + c.Blue < 3 * 128;
+    }
   EXPECT_GT(dark, 5);
   EXPECT_EQ(g->FinalPic->GetGraphics().TextFont(), "Times");
   EXPECT_EQ(g->FinalPic->GetGraphics().TextSize(), 10);

@@ -120,10 +120,17 @@ TEST(DataGrid, RowsColumnsAndCellsCountFromOne) {
   EXPECT_EQ(g->CellText(1, 1), "first");
 
   const std::vector<std::function<void()>> outside = {
-      [&] { g->Cell(0, 1); },        [&] { g->Cell(5, 1); },     [&] { g->Cell(1, 0); },
-      [&] { g->Cell(1, 2); },        [&] { g->Column(0); },      [&] { g->Column(5); },
-      [&] { g->Row(2); },            [&] { g->RemoveRow(2); },   [&] { g->InsertRow(3, g->Row(1)); },
-      [&] { g->InsertRow(0, New<DataGridRow>()); }, [&] { g->Selection()->Set(1, 2); },
+      [&] { g->Cell(0, 1); },
+      [&] { g->Cell(5, 1); },
+      [&] { g->Cell(1, 0); },
+      [&] { g->Cell(1, 2); },
+      [&] { g->Column(0); },
+      [&] { g->Column(5); },
+      [&] { g->Row(2); },
+      [&] { g->RemoveRow(2); },
+      [&] { g->InsertRow(3, g->Row(1)); },
+      [&] { g->InsertRow(0, New<DataGridRow>()); },
+      [&] { g->Selection()->Set(1, 2); },
   };
   for (size_t i = 0; i < outside.size(); ++i) EXPECT_THROW(outside[i](), OutOfBoundsException) << "case " << i;
   EXPECT_THROW(g->InsertRow(1, nil), NilObjectException);
@@ -294,7 +301,7 @@ TEST(DataGrid, AKeyReachesKeyDownOnceAndPlainArrowsMoveTheSelection) {
   QTest::keyClick(W(*g), Qt::Key_Down);
   EXPECT_EQ(g->Selection()->FirstSelectedRow(), 3);
   QTest::keyClick(W(*g), Qt::Key_Up, Qt::ControlModifier);  // the grid's key, not the menu's
-  EXPECT_EQ(g->Selection()->FirstSelectedRow(), 3);       // Control: no own handling
+  EXPECT_EQ(g->Selection()->FirstSelectedRow(), 3);         // Control: no own handling
   EXPECT_EQ(w->menuRuns, 0);
   QTest::keyClick(W(*g), Qt::Key_Backspace);
   QTest::keyClick(W(*g), Qt::Key_V, Qt::ControlModifier);

@@ -7,7 +7,7 @@ class DealerLog : public ImportTest {};
 
 TEST_F(DealerLog, ReadsHeaderAndDataLines) {
   const String name = "dealer.txt";
-  ASSERT_TRUE(ImportKorvelDealer(ReadFixture("dealer.txt"), &name));
+  ASSERT_TRUE(OpenLog(LogFormat::Dealer, ReadFixture("dealer.txt"), &name));
   File& f = Last();
   EXPECT_EQ(f.Name, "dealer.txt");
   // Names stay as the header writes them, blanks included.
@@ -34,7 +34,8 @@ const Case kCases[] = {
      {"Time", "A", "B"},
      {{0, 20}, {12, 13}, {7, 8}}},
     {"a data line has one field per column and one more",
-     {"Created", "Timestamp (ms)\tA\tB\t", "1000\t12\t7\t", "1010\t1\t2", "1020\t1\t2\t3\t", "1030\t1\t", "1040\t5\t6\t"},
+     {"Created", "Timestamp (ms)\tA\tB\t", "1000\t12\t7\t", "1010\t1\t2", "1020\t1\t2\t3\t", "1030\t1\t",
+      "1040\t5\t6\t"},
      {"Time", "A", "B"},
      {{0, 40}, {12, 5}, {7, 6}}},
     {"the last field is not read",
@@ -89,7 +90,7 @@ TEST_F(DealerLog, Lines) {
     String text;
     for (const char* line : c.lines) text += String(line) + "\r\n";
     Globe::ResetState();
-    ASSERT_TRUE(ImportKorvelDealer(text, nullptr));
+    ASSERT_TRUE(OpenLog(LogFormat::Dealer, text, nullptr));
     File& f = Last();
     EXPECT_EQ(Names(f), c.names);
     ASSERT_EQ(static_cast<size_t>(f.Items.Ubound()), c.vals.size());
@@ -99,11 +100,11 @@ TEST_F(DealerLog, Lines) {
 
 TEST_F(DealerLog, LastLineWithoutLineEnd) {
   const String head = "Created\r\nTimestamp (ms)\tA\tB\t\r\n1000\t1\t2\t\r\n";
-  ASSERT_TRUE(ImportKorvelDealer(head + "1020\t3\t4\t", nullptr));  // whole: read
+  ASSERT_TRUE(OpenLog(LogFormat::Dealer, head + "1020\t3\t4\t", nullptr));  // whole: read
   EXPECT_EQ(Vals(Last(), 2), (V{1, 3}));
-  ASSERT_TRUE(ImportKorvelDealer(head + "1020\t3\t4", nullptr));  // lacks its last field: skipped
+  ASSERT_TRUE(OpenLog(LogFormat::Dealer, head + "1020\t3\t4", nullptr));  // lacks its last field: skipped
   EXPECT_EQ(Vals(Last(), 2), (V{1}));
-  ASSERT_TRUE(ImportKorvelDealer(head + "1020\t3\t4\t\r", nullptr));  // the LF lost: still whole
+  ASSERT_TRUE(OpenLog(LogFormat::Dealer, head + "1020\t3\t4\t\r", nullptr));  // the LF lost: still whole
   EXPECT_EQ(Vals(Last(), 1), (V{0, 20}));
 }
 

@@ -29,10 +29,10 @@ class Frame : public ImportTest {};
 
 TEST_F(Frame, EmptyTextChangesNothing) {
   int calls = 0;
-  ImportProgress::SetHooks({[&](const String&) { ++calls; }, [&] { ++calls; }, [&] { ++calls; }});
+  const ImportProgress hooks{[&](const String&) { ++calls; }, [&] { ++calls; }, [&] { ++calls; }};
   Globe::MaxTime = 12345;
   for (LogFormat f : {LogFormat::User, LogFormat::Dealer, LogFormat::Logger}) {
-    EXPECT_FALSE(ImportLog(f, "", nullptr));
+    EXPECT_FALSE(OpenLog(f, "", nullptr, hooks));
   }
   EXPECT_EQ(LogCount(), 0);
   EXPECT_EQ(calls, 0);
@@ -45,14 +45,14 @@ TEST_F(Frame, EveryFormatBuildsTheLogTheSameWay) {
     Globe::ResetState();
     std::vector<String> events;
     Int32 before = 0;
-    ImportProgress::SetHooks({[&](const String& title) { events.push_back("open " + title); },
-                              [&] { events.push_back("close"); },
-                              [&] {
-                                events.push_back("events");
-                                EXPECT_EQ(LogCount(), before);  // no thread sees the log before it is done
-                              }});
+    const ImportProgress hooks{[&](const String& title) { events.push_back("open " + title); },
+                               [&] { events.push_back("close"); },
+                               [&] {
+                                 events.push_back("events");
+                                 EXPECT_EQ(LogCount(), before);  // no thread sees the log before it is done
+                               }};
     const String name = "run 7.csv";
-    ASSERT_TRUE(ImportLog(log.format, log.text, &name));
+    ASSERT_TRUE(OpenLog(log.format, log.text, &name, hooks));
     EXPECT_EQ(events, (N{"open Opening File", "events", "close"}));
     ASSERT_EQ(LogCount(), 1);
     File& f = Last();
@@ -70,7 +70,7 @@ TEST_F(Frame, EveryFormatBuildsTheLogTheSameWay) {
     for (Int32 i = 2; i <= f.Items.Ubound(); ++i) EXPECT_EQ(f.Items(i)->FVals.Count(), 2) << i;
 
     before = 1;
-    ASSERT_TRUE(ImportLog(log.format, log.text, nullptr));
+    ASSERT_TRUE(OpenLog(log.format, log.text, nullptr, hooks));
     EXPECT_EQ(LogCount(), 2);
     EXPECT_EQ(Last().Name, "DemoFile.csv");
   }
@@ -78,17 +78,17 @@ TEST_F(Frame, EveryFormatBuildsTheLogTheSameWay) {
 
 TEST_F(Frame, NoDataLineAddsNoLog) {
   const char* texts[] = {
-      "Interval (ms),20\n,A,B\n",            // user: header only
-      "Interval (ms),20\n,A,B\n0:0:1:0:0,5",  // and a last line without all its fields
-      "Created\r\nTimestamp (ms)\tA\t\r\n",  // dealer: header only
+      "Interval (ms),20\n,A,B\n",                // user: header only
+      "Interval (ms),20\n,A,B\n0:0:1:0:0,5",     // and a last line without all its fields
+      "Created\r\nTimestamp (ms)\tA\t\r\n",      // dealer: header only
       "Created\nTimestamp (ms)\tA\t\n5\t1\t\n",  // LF alone ends no dealer line
-      "sample,time,Log,1,2,3,4,5,6,7\r\n",   // logger: header only
-      "sample,time,Log,1,2,3,4,5,6,7",       // no line end at all
+      "sample,time,Log,1,2,3,4,5,6,7\r\n",       // logger: header only
+      "sample,time,Log,1,2,3,4,5,6,7",           // no line end at all
   };
   for (const char* text : texts) {
     int closes = 0;
-    ImportProgress::SetHooks({nullptr, [&] { ++closes; }, nullptr});
-    EXPECT_FALSE(ImportLog(DetectLogFormat(text), text, nullptr)) << text;
+    const ImportProgress hooks{nullptr, [&] { ++closes; }, nullptr};
+    EXPECT_FALSE(OpenLog(DetectLogFormat(text), text, nullptr, hooks)) << text;
     EXPECT_EQ(closes, 1) << text;
     EXPECT_FALSE(ImportRunning());
   }
@@ -109,7 +109,7 @@ TEST_F(Frame, SpanIsHalvedUntilShorterThanTheLog) {
   for (const auto& c : cases) {
     Globe::ResetState();
     Globe::MaxTime = c.span;
-    ASSERT_TRUE(ImportKorvelDealer(DealerOfLength(c.length), nullptr));
+    ASSERT_TRUE(OpenLog(LogFormat::Dealer, DealerOfLength(c.length), nullptr));
     EXPECT_EQ(Last().MaxBottom, c.length);
     EXPECT_EQ(Globe::MaxTime, c.fitted) << c.span << " " << c.length;
   }
@@ -118,11 +118,11 @@ TEST_F(Frame, SpanIsHalvedUntilShorterThanTheLog) {
 TEST_F(Frame, NoSecondImportInsideARunningOne) {
   EXPECT_FALSE(ImportRunning());
   bool sawRunning = false, nested = true;
-  ImportProgress::SetHooks({nullptr, nullptr, [&] {
-                              sawRunning = ImportRunning();
-                              for (const auto& log : kLogs) nested = nested && ImportLog(log.format, log.text, nullptr);
-                            }});
-  EXPECT_TRUE(ImportKorvelUser(kLogs[0].text, nullptr));
+  const ImportProgress hooks{nullptr, nullptr, [&] {
+                               sawRunning = ImportRunning();
+                               for (const auto& log : kLogs) nested = nested && OpenLog(log.format, log.text, nullptr);
+                             }};
+  EXPECT_TRUE(OpenLog(LogFormat::User, kLogs[0].text, nullptr, hooks));
   EXPECT_TRUE(sawRunning);
   EXPECT_FALSE(nested);
   EXPECT_FALSE(ImportRunning());
@@ -131,13 +131,12 @@ TEST_F(Frame, NoSecondImportInsideARunningOne) {
 
 TEST_F(Frame, AnExceptionEndsTheImportCleanly) {
   int closes = 0;
-  ImportProgress::SetHooks({nullptr, [&] { ++closes; }, [] { throw NilObjectException(); }});
-  EXPECT_THROW(ImportKorvelDealer(kLogs[1].text, nullptr), NilObjectException);
+  const ImportProgress hooks{nullptr, [&] { ++closes; }, [] { throw NilObjectException(); }};
+  EXPECT_THROW(OpenLog(LogFormat::Dealer, kLogs[1].text, nullptr, hooks), NilObjectException);
   EXPECT_EQ(closes, 1);
   EXPECT_FALSE(ImportRunning());
   EXPECT_EQ(LogCount(), 0);
-  ImportProgress::SetHooks({});
-  EXPECT_TRUE(ImportKorvelDealer(kLogs[1].text, nullptr));
+  EXPECT_TRUE(OpenLog(LogFormat::Dealer, kLogs[1].text, nullptr));
 }
 
 // Channels named after many data lines are padded with zeros, but all the
@@ -164,12 +163,48 @@ TEST_F(Frame, LateChannelsArePaddedWithinTheTextSize) {
       SCOPED_TRACE(std::to_string(channels));
       const String text = lines + f.headerStart + header(sep, channels) + f.lineEnd;
       Globe::ResetState();
-      ASSERT_TRUE(ImportLog(f.format, text, nullptr));
+      ASSERT_TRUE(OpenLog(f.format, text, nullptr));
       const File& log = Last();
       // 5 channels need 10 000 zeros, within the text; 50 would need 100 000.
       EXPECT_EQ(log.Items.Ubound(), channels == 5 ? 6 : 1);
       for (Int32 i = 1; i <= log.Items.Ubound(); ++i) EXPECT_EQ(log.Items(i)->Vals.Count(), 2000);
     }
+  }
+}
+
+// An importer only reads: the log comes back with its length, and the span,
+// the cut and the list of logs are left to the open-log step.
+TEST_F(Frame, ImportersReturnTheLogAndCountSkippedLines) {
+  const struct {
+    LogFormat format;
+    const char* text;
+    Int32 samples;
+    Int64 skipped;
+  } cases[] = {
+      {LogFormat::User, "Interval (ms),20\n,A,B\n0:0:1:0:0,5,6\nbad,line\n0:0:1:0:1,5,6\n", 2, 2},
+      {LogFormat::Dealer, "Created\r\nTimestamp (ms)\tA\t\r\n0\t1\t\r\n\r\nx\r\n10\t2\t\r\n", 2, 3},
+      {LogFormat::Logger, "sample,time,Log,1,2,3,4,5,6,7\r\n1,1,0\r\n2,2,0\r\n3,3", 2, 1},
+      {LogFormat::User, "Interval (ms),20\n,A\n", 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Globe::ResetState();
+    Globe::MaxTime = 40;
+    const ImportResult r = ImportLog(c.format, c.text, nullptr);
+    EXPECT_EQ(r.SkippedLines, c.skipped);
+    EXPECT_EQ(LogCount(), 0);
+    EXPECT_EQ(Globe::MaxTime, 40);
+    if (c.samples == 0) {
+      EXPECT_TRUE(r.Log == nil);
+      continue;
+    }
+    ASSERT_TRUE(r.Log != nil);
+    EXPECT_EQ(r.Log->Items(1)->Vals.Count(), c.samples);
+    EXPECT_GT(r.Log->MaxBottom, 0);
+    EXPECT_EQ(r.Log->Items(1)->FVals.Count(), 0);  // not cut yet
+    PublishLog(r.Log);
+    EXPECT_EQ(LogCount(), 1);
+    EXPECT_EQ(r.Log->Items(1)->FVals.Count(), c.samples);
   }
 }
 
@@ -192,7 +227,7 @@ TEST(LogFormat, HeadsChooseTheImporter) {
       {"", LogFormat::Unknown},
   };
   for (const auto& c : cases) EXPECT_EQ(DetectLogFormat(c.text), c.format) << c.text;
-  EXPECT_FALSE(ImportLog(LogFormat::Unknown, "Created\r\n", nullptr));
+  EXPECT_FALSE(OpenLog(LogFormat::Unknown, "Created\r\n", nullptr));
 }
 
 }  // namespace

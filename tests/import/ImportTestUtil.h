@@ -5,21 +5,17 @@
 
 #include <vector>
 
-#include "app/Globe.h"
-#include "import/Import.h"
+#include "commands/OpenLog.h"
 #include "model/File.h"
+#include "model/Globe.h"
 #include "tests/support/TempHome.h"
 
 namespace importtest {
 
-// Every test starts with no log, the start span and no progress hooks.
+// Every test starts with no log and the start span.
 class ImportTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    Globe::ResetState();
-    ImportProgress::SetHooks({});
-  }
-  void TearDown() override { ImportProgress::SetHooks({}); }
+  void SetUp() override { Globe::ResetState(); }
 
   static Int32 LogCount() { return Globe::Files.Ubound(); }
   // The last log added; fails the test when there is none.

@@ -196,7 +196,7 @@ protected:
   // The samples of one data line, by channel name.
   static std::map<String, Double> Decode(const String& line) {
     Globe::ResetState();
-    if (!ImportKorvelLogger(Recording({line}), nullptr)) throw std::runtime_error("no log");
+    if (!OpenLog(LogFormat::Logger, Recording({line}), nullptr)) throw std::runtime_error("no log");
     std::map<String, Double> out;
     const File& f = Last();
     for (Int32 i = 2; i <= f.Items.Ubound(); ++i) out[f.Items(i)->Name] = f.Items(i)->Vals(0);
@@ -216,7 +216,7 @@ protected:
 };
 
 TEST_F(Logger, CreatesTheChannelsOfTheLayout) {
-  ASSERT_TRUE(ImportKorvelLogger(Recording({DataLine().Build()}), nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::Logger, Recording({DataLine().Build()}), nullptr));
   File& f = Last();
   ASSERT_EQ(f.Items.Ubound(), 119);
   EXPECT_EQ(f.Items(2)->Name, "Spark_Advance_Log");
@@ -261,8 +261,11 @@ struct ValueCase {
 std::vector<ValueCase> ValueCases() {
   const UInt64 all = 0xFFFFFFFF;
   return {
-      {"all words 0", DataLine(), {{"RPM", 0}, {"MAP", 0}, {"MAP-PSI", -14.7}, {"TurboSpeed1", 0}, {"Current_RPM_Limit", 0}}},
-      {"MAP 200", DataLine().Field(5, 16, 16, 1470).Field(5, 0, 16, 200),
+      {"all words 0",
+       DataLine(),
+       {{"RPM", 0}, {"MAP", 0}, {"MAP-PSI", -14.7}, {"TurboSpeed1", 0}, {"Current_RPM_Limit", 0}}},
+      {"MAP 200",
+       DataLine().Field(5, 16, 16, 1470).Field(5, 0, 16, 200),
        {{"Final_AFR2", 14.7}, {"MAP", 200}, {"MAP-PSI", 14.3}}},
       {"MAP 101", DataLine().Word(5, 101), {{"MAP", 101}, {"MAP-PSI", 0}}},
       {"Spark_Advance_Log -1", DataLine().Word(4, 0xFFFF0000), {{"Spark_Advance_Log", -0.01}, {"Final_AFR1", 0}}},
@@ -270,42 +273,75 @@ std::vector<ValueCase> ValueCases() {
       {"Spark_Advance_Log 32769", DataLine().Field(4, 16, 16, 32769), {{"Spark_Advance_Log", -327.67}}},
       {"Spark_Advance_Log 32767", DataLine().Field(4, 16, 16, 32767), {{"Spark_Advance_Log", 327.67}}},
       {"Delta_TPS -500", DataLine().Field(21, 16, 16, 65536 - 500), {{"Delta_TPS", -5}}},
-      {"OilTemp at the 16-bit boundaries", DataLine().Field(23, 16, 16, 32768).Field(23, 0, 16, 32767),
+      {"OilTemp at the 16-bit boundaries",
+       DataLine().Field(23, 16, 16, 32768).Field(23, 0, 16, 32767),
        {{"OilTemp", -32768}, {"TransTemp", 32767}}},
-      {"knock bytes 128", DataLine().Word(18, 0x80808080),
+      {"knock bytes 128",
+       DataLine().Word(18, 0x80808080),
        {{"Knock_CYL1_RTD", -128}, {"Knock_CYL2_RTD", -128}, {"Knock_CYL3_RTD", -128}, {"Knock_CYL4_RTD", -128}}},
-      {"knock bytes 129, 255, 0, 1", DataLine().Word(18, 0x81FF0001),
+      {"knock bytes 129, 255, 0, 1",
+       DataLine().Word(18, 0x81FF0001),
        {{"Knock_CYL1_RTD", -127}, {"Knock_CYL2_RTD", -1}, {"Knock_CYL3_RTD", 0}, {"Knock_CYL4_RTD", 1}}},
-      {"knock bytes 127 and 254", DataLine().Word(19, 0x7F00FE00),
-       {{"Knock_CYL5_RTD", 127}, {"Knock_CYL7_RTD", -2}}},
-      {"unsigned bytes", DataLine().Word(9, 0xFF000000).Word(25, 0x0000FF00),
+      {"knock bytes 127 and 254", DataLine().Word(19, 0x7F00FE00), {{"Knock_CYL5_RTD", 127}, {"Knock_CYL7_RTD", -2}}},
+      {"unsigned bytes",
+       DataLine().Word(9, 0xFF000000).Word(25, 0x0000FF00),
        {{"TCS_Spark_RTD", 255}, {"ETCIterm", 255}}},
-      {"OnIdle alone", DataLine().Word(11, 0x00F00000),
+      {"OnIdle alone",
+       DataLine().Word(11, 0x00F00000),
        {{"OnIdle", 15}, {"APP2", 0}, {"Transmission_Pressure", 0}, {"Stage1_Engaged", 0}, {"Stage4_Engaged", 0}}},
       {"APP2 1", DataLine().Word(11, 0x01000000), {{"APP2", 1}, {"OnIdle", 0}}},
-      {"bit 19 of column 22 is read twice", DataLine().Word(22, 0x00080000),
+      {"bit 19 of column 22 is read twice",
+       DataLine().Word(22, 0x00080000),
        {{"EncoderFaultCount", 128}, {"EthanolContent", 1}}},
-      {"column 22 all ones", DataLine().Word(22, all),
-       {{"EthanolContent", 255}, {"EncoderFaultCount", 255}, {"MIL", 0}, {"DesiredGear", 7}, {"ManualMode", 1},
-        {"ShifterPosition", 7}, {"Calculated_Gear", 7}}},
-      {"Current_RPM_Limit 7000", DataLine().Word(12, 27).Word(13, UInt64{88} << 24),
-       {{"Current_RPM_Limit", 7000}, {"TwoStep_ADC", 0}, {"Secondary_Injector_Duty", 0},
-        {"TractionControlActive", 0}, {"Drivers_Information_Light", 0}}},
-      {"Current_RPM_Limit all ones", DataLine().Word(12, all).Word(13, all),
+      {"column 22 all ones",
+       DataLine().Word(22, all),
+       {{"EthanolContent", 255},
+        {"EncoderFaultCount", 255},
+        {"MIL", 0},
+        {"DesiredGear", 7},
+        {"ManualMode", 1},
+        {"ShifterPosition", 7},
+        {"Calculated_Gear", 7}}},
+      {"Current_RPM_Limit 7000",
+       DataLine().Word(12, 27).Word(13, UInt64{88} << 24),
+       {{"Current_RPM_Limit", 7000},
+        {"TwoStep_ADC", 0},
+        {"Secondary_Injector_Duty", 0},
+        {"TractionControlActive", 0},
+        {"Drivers_Information_Light", 0}}},
+      {"Current_RPM_Limit all ones",
+       DataLine().Word(12, all).Word(13, all),
        {{"Current_RPM_Limit", 65535}, {"TwoStep_ADC", 65535}, {"TractionControlActive", 1}}},
-      {"Current_RPM_Limit takes no other bits", DataLine().Word(12, 0xFFFFFF00).Word(13, 0x00FFFFFF),
+      {"Current_RPM_Limit takes no other bits",
+       DataLine().Word(12, 0xFFFFFF00).Word(13, 0x00FFFFFF),
        {{"Current_RPM_Limit", 0}}},
-      {"TurboSpeed as it stands", DataLine().Word(16, all).Text(17, "12.5"),
+      {"TurboSpeed as it stands",
+       DataLine().Word(16, all).Text(17, "12.5"),
        {{"TurboSpeed1", 4294967295.0}, {"TurboSpeed2", 12.5}}},
-      {"TurboSpeed outside a word", DataLine().Text(16, "-3.25").Text(17, "99999999999"),
+      {"TurboSpeed outside a word",
+       DataLine().Text(16, "-3.25").Text(17, "99999999999"),
        {{"TurboSpeed1", -3.25}, {"TurboSpeed2", 99999999999.0}}},
-      {"column 41 all ones", DataLine().Word(41, all),
-       {{"High_Low_Switch", 1}, {"TractionControlEnabled", 1}, {"Stage1_Armed", 1}, {"Stage4_Armed", 1},
-        {"EncoderState", 31}, {"IBoostPosition", 31}, {"Coolant_Temp", 255}, {"Inlet_Air_Temp", 255}}},
+      {"column 41 all ones",
+       DataLine().Word(41, all),
+       {{"High_Low_Switch", 1},
+        {"TractionControlEnabled", 1},
+        {"Stage1_Armed", 1},
+        {"Stage4_Armed", 1},
+        {"EncoderState", 31},
+        {"IBoostPosition", 31},
+        {"Coolant_Temp", 255},
+        {"Inlet_Air_Temp", 255}}},
       {"BatteryVolts", DataLine().Word(40, 1380), {{"BatteryVolts", 13.8}}},
-      {"unread bits", DataLine().Word(12, 0xFFFFFC00).Word(22, 0xF8000C00).Word(40, 0xFFFF0000).Word(42, 0xFE000000),
-       {{"TractionControlActive", 0}, {"Drivers_Information_Light", 0}, {"Current_RPM_Limit", 0}, {"EthanolContent", 0},
-        {"EncoderFaultCount", 0}, {"BatteryVolts", 0}, {"TCC", 0}, {"Engine_HP_Potential", 0}}},
+      {"unread bits",
+       DataLine().Word(12, 0xFFFFFC00).Word(22, 0xF8000C00).Word(40, 0xFFFF0000).Word(42, 0xFE000000),
+       {{"TractionControlActive", 0},
+        {"Drivers_Information_Light", 0},
+        {"Current_RPM_Limit", 0},
+        {"EthanolContent", 0},
+        {"EncoderFaultCount", 0},
+        {"BatteryVolts", 0},
+        {"TCC", 0},
+        {"Engine_HP_Potential", 0}}},
       // A word that is no whole number from 0 to 4294967295 saturates.
       {"a negative word", DataLine().Text(20, "-196608000"), {{"RPM", 0}}},
       {"a fractional word", DataLine().Text(20, "196608000.9"), {{"RPM", 3000}, {"Launch_Timer", 0}}},
@@ -330,7 +366,7 @@ TEST_F(Logger, ReadsTheRecording) {
   const String name = "logger.csv";
   const String text = ReadFixture("logger.csv");
   ASSERT_EQ(DetectLogFormat(text), LogFormat::Logger);
-  ASSERT_TRUE(ImportLog(LogFormat::Logger, text, &name));
+  ASSERT_TRUE(OpenLog(LogFormat::Logger, text, &name));
   File& f = Last();
   EXPECT_EQ(f.Name, "logger.csv");
   auto item = [&](const char* n) {
@@ -362,7 +398,7 @@ TEST_F(Logger, BothHeadsAndAnyHeaderContent) {
   for (const String& text : {plain, p}) {
     ASSERT_EQ(DetectLogFormat(text), LogFormat::Logger);
     Globe::ResetState();
-    ASSERT_TRUE(ImportLog(DetectLogFormat(text), text, nullptr));
+    ASSERT_TRUE(OpenLog(DetectLogFormat(text), text, nullptr));
     EXPECT_EQ(Vals(Last(), 49), (V{3000, 3000}));  // RPM
     EXPECT_EQ(Last().Items.Ubound(), 119);
   }
@@ -385,12 +421,12 @@ TEST_F(Logger, Times) {
     std::vector<String> lines;
     for (const char* t : c.times) lines.push_back(DataLine().Time(t).Build());
     Globe::ResetState();
-    ASSERT_TRUE(ImportKorvelLogger(Recording(lines), nullptr));
+    ASSERT_TRUE(OpenLog(LogFormat::Logger, Recording(lines), nullptr));
     EXPECT_EQ(Vals(Last(), 1), c.samples);
   }
   // A line without column 2 has the time 0.
   Globe::ResetState();
-  ASSERT_TRUE(ImportKorvelLogger(String(kHead) + "\r\n1,4\r\n5\r\n", nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::Logger, String(kHead) + "\r\n1,4\r\n5\r\n", nullptr));
   EXPECT_EQ(Vals(Last(), 1), (V{0, -4000}));
 }
 
@@ -412,13 +448,13 @@ TEST_F(Logger, Framing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Globe::ResetState();
-    ASSERT_TRUE(ImportKorvelLogger(c.text, nullptr));
+    ASSERT_TRUE(OpenLog(LogFormat::Logger, c.text, nullptr));
     EXPECT_EQ(Vals(Last(), 1), c.time);
     EXPECT_EQ(Vals(Last(), 49), c.rpm);
     for (Int32 i = 2; i <= 119; ++i) ASSERT_EQ(Last().Items(i)->Vals.size(), c.time.size()) << i;
   }
-  EXPECT_FALSE(ImportKorvelLogger(head + "\r\n\r\n", nullptr));  // only empty lines: no log
-  EXPECT_FALSE(ImportKorvelLogger(String(kHead) + "\n" + a + "\n", nullptr));
+  EXPECT_FALSE(OpenLog(LogFormat::Logger, head + "\r\n\r\n", nullptr));  // only empty lines: no log
+  EXPECT_FALSE(OpenLog(LogFormat::Logger, String(kHead) + "\n" + a + "\n", nullptr));
 }
 
 }  // namespace

@@ -13,36 +13,138 @@ using namespace importtest;
 
 // The channels in item order (item 2 onward) and the ones shown by default.
 const char* const kNames[] = {
-    "RPM", "Target_AFR", "Final_AFR1", "Final_AFR2", "MAP", "MAP-PSI", "Spark_Advance_Log",
-    "Primary_FuelPressure", "Secondary_FuelPressure", "Pressure_Ratio", "TPS", "Primary_Injector_Duty",
-    "Exhaust_Backpressure", "VSS", "DrivenWheelSpeed", "NonDrivenWheelSpeed", "TCS_Spark_RTD", "WasteGate_Duty",
-    "WasteGate_SetPoint", "Radiator_Pressure", "Oil_Pressure", "Coolant_Temp", "Inlet_Air_Temp",
-    "Drivers_Information_Light", "High_Low_Switch", "Transmission_Pressure", "Stage1_Engaged", "Stage2_Engaged",
-    "Stage3_Engaged", "Stage4_Engaged", "Stage1_Armed", "Stage2_Armed", "Stage3_Armed", "Stage4_Armed",
-    "Current_RPM_Limit", "TwoStep_ADC", "Launch_Time", "Nitrous_Pressure1", "Nitrous_Pressure2",
-    "Nitrous_Pressure3", "Nitrous_Pressure4", "TurboSpeed1", "TurboSpeed2", "Knock_CYL1_RTD", "Knock_CYL2_RTD",
-    "Knock_CYL3_RTD", "Knock_CYL4_RTD", "Knock_CYL5_RTD", "Knock_CYL6_RTD", "Knock_CYL7_RTD", "Knock_CYL8_RTD",
-    "Delta_TPS", "O2Fuel_MultA", "O2Fuel_MultB", "MIL", "DesiredGear", "ManualMode", "ShifterPosition", "TCC",
-    "SlipPercent", "EGT1", "OilTemp", "TransTemp", "EncoderFaultCount", "WasteGatePressure",
-    "ExhaustBackPressure2", "TPS2", "APP1", "APP2", "EthanolContent", "WasteGateDecreaseDutyCycle",
-    "DriveShaftRPMAllowed", "PrimaryCompensatedInjectorFlow", "SecondaryCompensatedInjectorFlow", "TimeSinceRun",
-    "EGT2", "BatteryVolts", "BrakePressure", "MassAirFlow", "InjectorPW1", "InjectorPW2", "InjectorPW3",
-    "InjectorPW4", "InjectorPW5", "InjectorPW6", "InjectorPW7", "InjectorPW8", "InjectorPW9", "InjectorPW10",
-    "InjectorPW11", "InjectorPW12", "KnockEnergyCyl1", "KnockEnergyCyl2", "KnockEnergyCyl3", "KnockEnergyCyl4",
-    "KnockEnergyCyl5", "KnockEnergyCyl6", "KnockEnergyCyl7", "KnockEnergyCyl8", "OnIdle", "EncoderState",
-    "TractionControlActive", "TractionControlEnabled", "RevLimiterActive", "ETCDutyCycle", "ETCIterm",
-    "IBoostPosition", "DriveShaft_RPM",
+    "RPM",
+    "Target_AFR",
+    "Final_AFR1",
+    "Final_AFR2",
+    "MAP",
+    "MAP-PSI",
+    "Spark_Advance_Log",
+    "Primary_FuelPressure",
+    "Secondary_FuelPressure",
+    "Pressure_Ratio",
+    "TPS",
+    "Primary_Injector_Duty",
+    "Exhaust_Backpressure",
+    "VSS",
+    "DrivenWheelSpeed",
+    "NonDrivenWheelSpeed",
+    "TCS_Spark_RTD",
+    "WasteGate_Duty",
+    "WasteGate_SetPoint",
+    "Radiator_Pressure",
+    "Oil_Pressure",
+    "Coolant_Temp",
+    "Inlet_Air_Temp",
+    "Drivers_Information_Light",
+    "High_Low_Switch",
+    "Transmission_Pressure",
+    "Stage1_Engaged",
+    "Stage2_Engaged",
+    "Stage3_Engaged",
+    "Stage4_Engaged",
+    "Stage1_Armed",
+    "Stage2_Armed",
+    "Stage3_Armed",
+    "Stage4_Armed",
+    "Current_RPM_Limit",
+    "TwoStep_ADC",
+    "Launch_Time",
+    "Nitrous_Pressure1",
+    "Nitrous_Pressure2",
+    "Nitrous_Pressure3",
+    "Nitrous_Pressure4",
+    "TurboSpeed1",
+    "TurboSpeed2",
+    "Knock_CYL1_RTD",
+    "Knock_CYL2_RTD",
+    "Knock_CYL3_RTD",
+    "Knock_CYL4_RTD",
+    "Knock_CYL5_RTD",
+    "Knock_CYL6_RTD",
+    "Knock_CYL7_RTD",
+    "Knock_CYL8_RTD",
+    "Delta_TPS",
+    "O2Fuel_MultA",
+    "O2Fuel_MultB",
+    "MIL",
+    "DesiredGear",
+    "ManualMode",
+    "ShifterPosition",
+    "TCC",
+    "SlipPercent",
+    "EGT1",
+    "OilTemp",
+    "TransTemp",
+    "EncoderFaultCount",
+    "WasteGatePressure",
+    "ExhaustBackPressure2",
+    "TPS2",
+    "APP1",
+    "APP2",
+    "EthanolContent",
+    "WasteGateDecreaseDutyCycle",
+    "DriveShaftRPMAllowed",
+    "PrimaryCompensatedInjectorFlow",
+    "SecondaryCompensatedInjectorFlow",
+    "TimeSinceRun",
+    "EGT2",
+    "BatteryVolts",
+    "BrakePressure",
+    "MassAirFlow",
+    "InjectorPW1",
+    "InjectorPW2",
+    "InjectorPW3",
+    "InjectorPW4",
+    "InjectorPW5",
+    "InjectorPW6",
+    "InjectorPW7",
+    "InjectorPW8",
+    "InjectorPW9",
+    "InjectorPW10",
+    "InjectorPW11",
+    "InjectorPW12",
+    "KnockEnergyCyl1",
+    "KnockEnergyCyl2",
+    "KnockEnergyCyl3",
+    "KnockEnergyCyl4",
+    "KnockEnergyCyl5",
+    "KnockEnergyCyl6",
+    "KnockEnergyCyl7",
+    "KnockEnergyCyl8",
+    "OnIdle",
+    "EncoderState",
+    "TractionControlActive",
+    "TractionControlEnabled",
+    "RevLimiterActive",
+    "ETCDutyCycle",
+    "ETCIterm",
+    "IBoostPosition",
+    "DriveShaft_RPM",
 };
 constexpr int kChannels = sizeof kNames / sizeof kNames[0];
-const std::set<String> kShown = {"RPM", "Target_AFR", "Final_AFR1", "Final_AFR2", "MAP", "MAP-PSI",
-                                 "Spark_Advance_Log", "TPS", "Primary_Injector_Duty", "VSS", "Coolant_Temp",
-                                 "Inlet_Air_Temp", "OilTemp", "BatteryVolts", "MassAirFlow", "InjectorPW1"};
+const std::set<String> kShown = {"RPM",
+                                 "Target_AFR",
+                                 "Final_AFR1",
+                                 "Final_AFR2",
+                                 "MAP",
+                                 "MAP-PSI",
+                                 "Spark_Advance_Log",
+                                 "TPS",
+                                 "Primary_Injector_Duty",
+                                 "VSS",
+                                 "Coolant_Temp",
+                                 "Inlet_Air_Temp",
+                                 "OilTemp",
+                                 "BatteryVolts",
+                                 "MassAirFlow",
+                                 "InjectorPW1"};
 const std::set<String> kSigned16 = {"Spark_Advance_Log", "Delta_TPS", "OilTemp", "TransTemp", "DriveShaft_RPM"};
-const std::set<String> kSigned8 = {"TCS_Spark_RTD", "Knock_CYL1_RTD", "Knock_CYL2_RTD", "Knock_CYL3_RTD",
-                                   "Knock_CYL4_RTD", "Knock_CYL5_RTD", "Knock_CYL6_RTD", "Knock_CYL7_RTD",
-                                   "Knock_CYL8_RTD"};
-const std::set<String> kScaled = {"Target_AFR", "Final_AFR1", "Final_AFR2", "Spark_Advance_Log", "Pressure_Ratio",
-                                  "Launch_Time", "Delta_TPS", "O2Fuel_MultA", "O2Fuel_MultB", "BatteryVolts"};
+const std::set<String> kSigned8 = {"TCS_Spark_RTD",  "Knock_CYL1_RTD", "Knock_CYL2_RTD",
+                                   "Knock_CYL3_RTD", "Knock_CYL4_RTD", "Knock_CYL5_RTD",
+                                   "Knock_CYL6_RTD", "Knock_CYL7_RTD", "Knock_CYL8_RTD"};
+const std::set<String> kScaled = {"Target_AFR",  "Final_AFR1", "Final_AFR2",   "Spark_Advance_Log", "Pressure_Ratio",
+                                  "Launch_Time", "Delta_TPS",  "O2Fuel_MultA", "O2Fuel_MultB",      "BatteryVolts"};
 
 // Each data word, from bit 31 down: "high-low name" or "bit name"; "-" for
 // bits that are not read; "name:high-low" for those bits of a joined value;
@@ -56,9 +158,10 @@ const std::pair<int, const char*> kWords[] = {
     {8, "31-24 Exhaust_Backpressure; 23-16 VSS; 15-8 DrivenWheelSpeed; 7-0 NonDrivenWheelSpeed"},
     {9, "31-24 TCS_Spark_RTD; 23-16 WasteGate_Duty; 15-0 WasteGate_SetPoint"},
     {10, "31-26 -; 25-18 Radiator_Pressure; 17-10 Oil_Pressure; 9-2 Coolant_Temp; 1-0 Inlet_Air_Temp:7-6"},
-    {11, "31-26 Inlet_Air_Temp:5-0; 25 Drivers_Information_Light; 24 High_Low_Switch; 23-8 Transmission_Pressure; "
-         "7 Stage1_Engaged; 6 Stage2_Engaged; 5 Stage3_Engaged; 4 Stage4_Engaged; 3 Stage1_Armed; "
-         "2 Stage2_Armed; 1 Stage3_Armed; 0 Stage4_Armed"},
+    {11,
+     "31-26 Inlet_Air_Temp:5-0; 25 Drivers_Information_Light; 24 High_Low_Switch; 23-8 Transmission_Pressure; "
+     "7 Stage1_Engaged; 6 Stage2_Engaged; 5 Stage3_Engaged; 4 Stage4_Engaged; 3 Stage1_Armed; "
+     "2 Stage2_Armed; 1 Stage3_Armed; 0 Stage4_Armed"},
     {12, "31-16 RPM; 15-0 Current_RPM_Limit"},
     {13, "31-16 TwoStep_ADC; 15-0 Launch_Time"},
     {14, "31-16 Nitrous_Pressure1; 15-0 Nitrous_Pressure2"},
@@ -87,8 +190,9 @@ const std::pair<int, const char*> kWords[] = {
     {37, "31-16 KnockEnergyCyl3; 15-0 KnockEnergyCyl4"},
     {38, "31-16 KnockEnergyCyl5; 15-0 KnockEnergyCyl6"},
     {39, "31-16 KnockEnergyCyl7; 15-0 KnockEnergyCyl8"},
-    {40, "31-17 -; 16-13 OnIdle; 12-8 EncoderState; 7 TractionControlActive; 6 TractionControlEnabled; "
-         "5 RevLimiterActive; 4-0 ETCDutyCycle:7-3"},
+    {40,
+     "31-17 -; 16-13 OnIdle; 12-8 EncoderState; 7 TractionControlActive; 6 TractionControlEnabled; "
+     "5 RevLimiterActive; 4-0 ETCDutyCycle:7-3"},
     {41, "31-29 ETCDutyCycle:2-0; 28-21 ETCIterm; 20-16 IBoostPosition; 15-0 DriveShaft_RPM"},
 };
 
@@ -169,8 +273,9 @@ Double Expected(const Channel& c, const Words& line) {
   return kScaled.count(c.name) ? v * 0.01 : v;
 }
 
-const char* kHead = "sample,time,RPM,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,"
-                    "26,27,28,29,30,31,32,33,34,35,36,37,38\r\n";
+const char* kHead =
+    "sample,time,RPM,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,"
+    "26,27,28,29,30,31,32,33,34,35,36,37,38\r\n";
 
 // A data line of 41 columns; `text` replaces columns by number.
 String Line(const Words& words, const String& time = "0", const std::map<int, String>& text = {}) {
@@ -197,7 +302,7 @@ protected:
   // The samples of one data line, by channel name.
   static std::map<String, Double> Decode(const String& line) {
     Globe::ResetState();
-    if (!ImportKorvelLoggerOld(Recording({line}), nullptr)) throw std::runtime_error("no log");
+    if (!OpenLog(LogFormat::LoggerOld, Recording({line}), nullptr)) throw std::runtime_error("no log");
     std::map<String, Double> out;
     const File& f = Last();
     for (Int32 i = 2; i <= f.Items.Ubound(); ++i) out[f.Items(i)->Name] = f.Items(i)->Vals(0);
@@ -213,7 +318,7 @@ protected:
 TEST_F(OldLayout, CreatesTheChannelsOfTheLayout) {
   const String text = "sample,time,RPM,1,2,3,4,5,6,7\r\n" + Line(Words()) + "\r\n";
   ASSERT_EQ(DetectLogFormat(text), LogFormat::LoggerOld);
-  ASSERT_TRUE(ImportLog(LogFormat::LoggerOld, text, nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::LoggerOld, text, nullptr));
   const File& f = Last();
   EXPECT_EQ(f.Name, "DemoFile.csv");
   ASSERT_EQ(f.Items.Ubound(), 109);
@@ -263,7 +368,7 @@ TEST_F(OldLayout, EverySampleIsWhatTheWordsGive) {
 
   std::vector<String> text;
   for (size_t n = 0; n < lines.size(); ++n) text.push_back(Line(lines[n], std::to_string(n)));
-  ASSERT_TRUE(ImportKorvelLoggerOld(Recording(text), nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::LoggerOld, Recording(text), nullptr));
   const File& f = Last();
   ASSERT_EQ(f.Items.Ubound(), kChannels + 1);
   int failures = 0;
@@ -300,7 +405,8 @@ std::vector<ValueCase> ValueCases() {
   return {
       {"column 12 all ones", words({{12, 0xFFFFFFFF}}), {{"RPM", 65535}, {"Current_RPM_Limit", 65535}}},
       {"RPM 3000", words({{12, 3000u << 16}}), {{"RPM", 3000}, {"Current_RPM_Limit", 0}}},
-      {"Spark_Advance_Log all ones", words({{4, 0xFFFF0000}}),
+      {"Spark_Advance_Log all ones",
+       words({{4, 0xFFFF0000}}),
        {{"Spark_Advance_Log", -0.01}, {"Primary_FuelPressure", 0}, {"Secondary_FuelPressure", 0}}},
       // Two's complement: the sign bit alone is the most negative value.
       {"Spark_Advance_Log 32768", words({{4, 0x80000000}}), {{"Spark_Advance_Log", -327.68}}},
@@ -308,25 +414,34 @@ std::vector<ValueCase> ValueCases() {
       {"DriveShaft_RPM 32768", words({{41, 32768}}), {{"DriveShaft_RPM", -32768}}},
       {"DriveShaft_RPM 32769", words({{41, 32769}}), {{"DriveShaft_RPM", -32767}}},
       {"DriveShaft_RPM 65535", words({{41, 65535}}), {{"DriveShaft_RPM", -1}}},
-      {"Knock_CYL1_RTD 127, 128, 129, 255", words({{18, 0x7F000000}, {19, 0x808100FF}}),
+      {"Knock_CYL1_RTD 127, 128, 129, 255",
+       words({{18, 0x7F000000}, {19, 0x808100FF}}),
        {{"Knock_CYL1_RTD", 127}, {"Knock_CYL5_RTD", -128}, {"Knock_CYL6_RTD", -127}, {"Knock_CYL8_RTD", -1}}},
       {"TCS_Spark_RTD 128", words({{9, 0x80000000}}), {{"TCS_Spark_RTD", -128}, {"WasteGate_Duty", 0}}},
-      {"unsigned fields of column 41", words({{41, 0x1FFF0000}}),
+      {"unsigned fields of column 41",
+       words({{41, 0x1FFF0000}}),
        {{"ETCIterm", 255}, {"IBoostPosition", 31}, {"ETCDutyCycle", 0}, {"DriveShaft_RPM", 0}}},
-      {"OilTemp -40 and TransTemp 90", words({{23, (UInt64{65536 - 40} << 16) | 90}}),
+      {"OilTemp -40 and TransTemp 90",
+       words({{23, (UInt64{65536 - 40} << 16) | 90}}),
        {{"OilTemp", -40}, {"TransTemp", 90}}},
-      {"MAP 200", words({{7, (UInt64{1470} << 16) | 200}}),
+      {"MAP 200",
+       words({{7, (UInt64{1470} << 16) | 200}}),
        {{"Final_AFR2", 14.700000000000001}, {"MAP", 200}, {"MAP-PSI", 14.3}}},
       {"MAP 50", words({{7, 50}}), {{"MAP", 50}, {"MAP-PSI", -7.4}}},
-      {"Inlet_Air_Temp 133", words({{10, 2}, {11, UInt64{5} << 26}}),
+      {"Inlet_Air_Temp 133",
+       words({{10, 2}, {11, UInt64{5} << 26}}),
        {{"Inlet_Air_Temp", 133}, {"Coolant_Temp", 0}, {"Drivers_Information_Light", 0}}},
-      {"ETCDutyCycle 30", words({{40, 3}, {41, UInt64{6} << 29}}),
+      {"ETCDutyCycle 30",
+       words({{40, 3}, {41, UInt64{6} << 29}}),
        {{"ETCDutyCycle", 30}, {"RevLimiterActive", 0}, {"ETCIterm", 0}}},
-      {"unread bits", words({{10, 0xFC000000}, {40, 0xFFFE0000}, {20, 0xFFFFFFFF}}),
+      {"unread bits",
+       words({{10, 0xFC000000}, {40, 0xFFFE0000}, {20, 0xFFFFFFFF}}),
        {{"Radiator_Pressure", 0}, {"OnIdle", 0}, {"Delta_TPS", 0}, {"Knock_CYL8_RTD", 0}}},
-      {"x 0.01 is a product", words({{28, 35}, {21, UInt64{35} << 16}}),
+      {"x 0.01 is a product",
+       words({{28, 35}, {21, UInt64{35} << 16}}),
        {{"BatteryVolts", 0.35000000000000003}, {"Delta_TPS", 0.35000000000000003}}},
-      {"TurboSpeed as it stands", Line(Words(), "0", {{16, "12.25"}, {17, "-3.5"}}),
+      {"TurboSpeed as it stands",
+       Line(Words(), "0", {{16, "12.25"}, {17, "-3.5"}}),
        {{"TurboSpeed1", 12.25}, {"TurboSpeed2", -3.5}}},
       {"TurboSpeed beyond a word", text(16, "99999999999"), {{"TurboSpeed1", 99999999999.0}}},
       // A word that is no whole number from 0 to 4294967295 saturates.
@@ -334,7 +449,8 @@ std::vector<ValueCase> ValueCases() {
       {"a fractional word", text(12, "196608000.9"), {{"RPM", 3000}, {"Current_RPM_Limit", 0}}},
       {"a word too large", text(12, "99999999999"), {{"RPM", 65535}, {"Current_RPM_Limit", 65535}}},
       {"a word that is no number", text(12, "rpm"), {{"RPM", 0}, {"Current_RPM_Limit", 0}}},
-      {"a joined word too large", Line(Words(), "0", {{10, "99999999999"}, {11, "-1"}}),
+      {"a joined word too large",
+       Line(Words(), "0", {{10, "99999999999"}, {11, "-1"}}),
        {{"Inlet_Air_Temp", 192}, {"Coolant_Temp", 255}}},
   };
 }
@@ -381,7 +497,7 @@ TEST_F(OldLayout, Times) {
     std::vector<String> lines;
     for (const char* t : c.times) lines.push_back(Line(Words(), t));
     Globe::ResetState();
-    ASSERT_TRUE(ImportKorvelLoggerOld(Recording(lines), nullptr));
+    ASSERT_TRUE(OpenLog(LogFormat::LoggerOld, Recording(lines), nullptr));
     EXPECT_EQ(Vals(Last(), 1), c.samples);
     EXPECT_EQ(Last().MaxBottom, c.samples.back());
   }
@@ -407,7 +523,7 @@ TEST_F(OldLayout, Framing) {
     SCOPED_TRACE(c.what);
     Globe::ResetState();
     const String name = "run 7.csv";
-    ASSERT_TRUE(ImportKorvelLoggerOld(c.text, &name));
+    ASSERT_TRUE(OpenLog(LogFormat::LoggerOld, c.text, &name));
     EXPECT_EQ(Last().Name, "run 7.csv");
     EXPECT_EQ(Vals(Last(), 1), c.time);
     EXPECT_EQ(Vals(Last(), 2), c.rpm);
@@ -423,9 +539,9 @@ TEST_F(OldLayout, Framing) {
   };
   for (const String& text : none) {
     int opens = 0, closes = 0;
-    ImportProgress::SetHooks({[&](const String& title) { opens += title == "Opening File"; }, [&] { ++closes; },
-                              nullptr});
-    EXPECT_FALSE(ImportKorvelLoggerOld(text, nullptr)) << text;
+    const ImportProgress hooks{[&](const String& title) { opens += title == "Opening File"; }, [&] { ++closes; },
+                               nullptr};
+    EXPECT_FALSE(OpenLog(LogFormat::LoggerOld, text, nullptr, hooks)) << text;
     EXPECT_EQ(opens, 1);
     EXPECT_EQ(closes, 1);
   }
@@ -435,8 +551,8 @@ TEST_F(OldLayout, Framing) {
 
   // An empty text does not even open the progress window.
   int calls = 0;
-  ImportProgress::SetHooks({[&](const String&) { ++calls; }, [&] { ++calls; }, [&] { ++calls; }});
-  EXPECT_FALSE(ImportKorvelLoggerOld("", nullptr));
+  const ImportProgress hooks{[&](const String&) { ++calls; }, [&] { ++calls; }, [&] { ++calls; }};
+  EXPECT_FALSE(OpenLog(LogFormat::LoggerOld, "", nullptr, hooks));
   EXPECT_EQ(calls, 0);
 }
 
@@ -445,19 +561,26 @@ TEST_F(OldLayout, SpanIsHalvedUntilShorterThanTheLog) {
     const char* last;  // time of the second data line, the first at 0
     Int32 fitted;
   } cases[] = {
-      {"7", 5000}, {"10", 5000}, {"20", 20000}, {"25", 20000}, {"0", 20000}, {"-3", 20000},
+      {"7", 5000},
+      {"10", 5000},
+      {"20", 20000},
+      {"25", 20000},
+      {"0", 20000},
+      {"-3", 20000},
       // The halving stops at 1 ms: never a span of 0.
-      {"0.0015", 1}, {"0.001", 1}, {"0.0005", 1},
+      {"0.0015", 1},
+      {"0.001", 1},
+      {"0.0005", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.last);
     Globe::ResetState();
-    ASSERT_TRUE(ImportKorvelLoggerOld(Recording({Line(Words(), "0"), Line(Words(), c.last)}), nullptr));
+    ASSERT_TRUE(OpenLog(LogFormat::LoggerOld, Recording({Line(Words(), "0"), Line(Words(), c.last)}), nullptr));
     EXPECT_EQ(Globe::MaxTime, c.fitted);
   }
   // One data line: a log of length 0 keeps the span.
   Globe::ResetState();
-  ASSERT_TRUE(ImportKorvelLoggerOld(Recording({Line(Words(), "4")}), nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::LoggerOld, Recording({Line(Words(), "4")}), nullptr));
   EXPECT_EQ(Last().MaxBottom, 0);
   EXPECT_EQ(Globe::MaxTime, 20000);
 }

@@ -7,7 +7,7 @@ class UserLog : public ImportTest {};
 
 TEST_F(UserLog, ReadsHeaderAndDataLines) {
   const String name = "user.csv";
-  ASSERT_TRUE(ImportKorvelUser(ReadFixture("user.csv"), &name));
+  ASSERT_TRUE(OpenLog(LogFormat::User, ReadFixture("user.csv"), &name));
   File& f = Last();
   EXPECT_EQ(f.Name, "user.csv");
   EXPECT_EQ(Names(f), (N{"Time", "RPM", "MAP", "Coolant Temp", "Throttle"}));
@@ -30,7 +30,7 @@ TEST_F(UserLog, ReadsHeaderAndDataLines) {
 }
 
 TEST_F(UserLog, CrLfLinesKeepTheirCr) {
-  ASSERT_TRUE(ImportKorvelUser(ReadFixture("user_crlf.csv"), nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::User, ReadFixture("user_crlf.csv"), nullptr));
   File& f = Last();
   EXPECT_EQ(Names(f), (N{"Time", "RPM", "MAP", "Coolant Temp", "Throttle\r"}));
   EXPECT_EQ(Vals(f, 2), (V{850, 900, 1250}));
@@ -41,7 +41,7 @@ TEST_F(UserLog, CrLfLinesKeepTheirCr) {
 struct Case {
   const char* what;
   const char* text;
-  N names;           // items from 1
+  N names;              // items from 1
   std::vector<V> vals;  // samples of items 1, 2, ...
 };
 
@@ -86,6 +86,14 @@ const Case kCases[] = {
      "Interval (ms),20\n,A\n0:0:13:0:0,1\n0:0:1:0:0,2\n",
      {"Time", "A"},
      {{0, -43200000}, {1, 2}}},
+    {"a fall of exactly 12 hours between fractions of a second is no new day",
+     "Interval (ms),20\n,A\n0:0:12:0:0.25,1\n0:0:0:0:0.25,2\n",
+     {"Time", "A"},
+     {{0, -43200000}, {1, 2}}},
+    {"a fall of just over 12 hours is the next day",
+     "Interval (ms),20\n,A\n0:0:13:0:0.5,1\n0:0:1:0:0,2\n",
+     {"Time", "A"},
+     {{0, 43199500}, {1, 2}}},
     {"an empty line is skipped, also before the header",
      "Interval (ms),20\n\n,A\n\n0:0:0:0:1,1\n\n0:0:0:0:2,2\n",
      {"Time", "A"},
@@ -98,17 +106,14 @@ const Case kCases[] = {
      "Interval (ms),20\n,A,B\n0:0:0:0:1,1,2\n0:0:0:0:2,3",
      {"Time", "A", "B"},
      {{0}, {1}, {2}}},
-    {"a last header line without LF adds nothing",
-     "Interval (ms),20\n,A\n0:0:0:0:1,1\n,B",
-     {"Time", "A"},
-     {{0}, {1}}},
+    {"a last header line without LF adds nothing", "Interval (ms),20\n,A\n0:0:0:0:1,1\n,B", {"Time", "A"}, {{0}, {1}}},
 };
 
 TEST_F(UserLog, Lines) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     Globe::ResetState();
-    ASSERT_TRUE(ImportKorvelUser(c.text, nullptr));
+    ASSERT_TRUE(OpenLog(LogFormat::User, c.text, nullptr));
     File& f = Last();
     EXPECT_EQ(Names(f), c.names);
     ASSERT_EQ(static_cast<size_t>(f.Items.Ubound()), c.vals.size());

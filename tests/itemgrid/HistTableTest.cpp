@@ -2,11 +2,11 @@
 // load column and the body, and the button over the first log's channels.
 #include <gtest/gtest.h>
 
-#include "app/Globe.h"
 #include "model/File.h"
-#include "model/HistTable.h"
+#include "model/Globe.h"
 #include "platform/desktop/QtAccess.h"
 #include "platform/desktop/Responder.h"
+#include "window/HistTable.h"
 
 #include <QApplication>
 #include <QTest>
@@ -144,8 +144,8 @@ TEST_F(HistTableTest, AnEmptyClipboardLeavesTheKeyToTheGrid) {
 
 TEST_F(HistTableTest, RpmValuesSaturateAndTextReadsAsZero) {
   Paste("1e12\t-5e11\tabc\t2500.7\t");
-  EXPECT_EQ(w->RPM, (Array<Int32>{0, std::numeric_limits<Int32>::max(), std::numeric_limits<Int32>::min(), 0,
-                                  2500, 0}));
+  EXPECT_EQ(w->RPM,
+            (Array<Int32>{0, std::numeric_limits<Int32>::max(), std::numeric_limits<Int32>::min(), 0, 2500, 0}));
   EXPECT_EQ(RowTexts(1), (S{"Load/RPM", "1e12", "-5e11", "abc", "2500.7", ""}));
 }
 
@@ -175,7 +175,8 @@ TEST_F(HistTableTest, TheButtonReadsOnlyWhatTheFirstLogHolds) {
   log->Items.Append(item("MAP-PSI", 10));  // fewer samples than the time channel
   Globe::Files.Append(log);
   EXPECT_NO_THROW(button->Push());  // four channels missing
-  for (const char* name : {"Final_AFR1", "Target_AFR", "O2Fuel_MultA", "O2Fuel_MultB"}) log->Items.Append(item(name, 50));
+  for (const char* name : {"Final_AFR1", "Target_AFR", "O2Fuel_MultA", "O2Fuel_MultB"})
+    log->Items.Append(item(name, 50));
   EXPECT_NO_THROW(button->Push());
   EXPECT_EQ(w->Grid()->Cols(), 0);
   EXPECT_EQ(w->Table, Array<Double>{0});

@@ -3,10 +3,11 @@
 // item editor's tests.
 #include <gtest/gtest.h>
 
-#include "app/Globe.h"
+#include "app/Startup.h"
 #include "model/File.h"
-#include "model/Window1.h"
+#include "model/Globe.h"
 #include "platform/desktop/QtAccess.h"
+#include "window/Window1.h"
 
 #include <QApplication>
 #include <QTest>
@@ -48,6 +49,7 @@ class ItemGridTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Globe::ResetState();
+    Startup::InstallWindowHost();
     w = Window1();
     QWidget* top = qtaccess::Widget(*w);
     top->activateWindow();

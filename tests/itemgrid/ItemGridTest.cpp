@@ -2,9 +2,9 @@
 // keys that move and remove items, showing or hiding all, and the status line.
 #include "tests/itemgrid/ItemGridFixture.h"
 
-#include "model/ItemSet.h"
 #include "platform/desktop/Menu.h"
 #include "platform/desktop/Responder.h"
+#include "window/ItemSet.h"
 
 using namespace itemgrid;
 using S = std::vector<String>;

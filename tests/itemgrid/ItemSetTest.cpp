@@ -2,8 +2,8 @@
 // colour given to the shown page and Cancel.
 #include "tests/itemgrid/ItemGridFixture.h"
 
-#include "model/ItemSet.h"
 #include "platform/desktop/Responder.h"
+#include "window/ItemSet.h"
 
 using namespace itemgrid;
 

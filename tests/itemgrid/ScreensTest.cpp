@@ -2,11 +2,11 @@
 // them, drawn to PNG files beside the test program (screens/) to look at.
 #include "tests/itemgrid/ItemGridFixture.h"
 
-#include "import/Import.h"
-#include "model/HistTable.h"
-#include "model/ItemSet.h"
+#include "commands/OpenLog.h"
 #include "platform/desktop/Responder.h"
 #include "tests/support/TempHome.h"
+#include "window/HistTable.h"
+#include "window/ItemSet.h"
 
 #include <QCoreApplication>
 #include <filesystem>
@@ -30,7 +30,7 @@ void Save(Window& win, const String& name) {
 
 TEST_F(ItemGridTest, ScreensOfTheGridTheEditorAndTheHistogramTable) {
   const String demo = testsupport::ReadFile(testsupport::Fixture("../../resources/files/Torvik Hesitation Test.csv"));
-  ASSERT_TRUE(ImportKorvelUser(demo, nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::User, demo, nullptr));
   w->GraphAddItems();
   w->ListItems();
   w->Redraw();
@@ -59,7 +59,8 @@ TEST_F(ItemGridTest, ScreensOfTheGridTheEditorAndTheHistogramTable) {
   auto table = HistTable();
   table->Show();
   table->Grid()->SetFocus();
-  for (const char* text : {"1000\t2000\t3000\t4000\t5000", "20\t40\t60\t80", "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n13\t14\t15\t16"}) {
+  for (const char* text :
+       {"1000\t2000\t3000\t4000\t5000", "20\t40\t60\t80", "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n13\t14\t15\t16"}) {
     Responder::SetClipboardText(text);
     QTest::keyClick(qtaccess::Widget(*table->Grid()), Qt::Key_V, Qt::ControlModifier);
   }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/Globe.h"
 #include "model/File.h"
+#include "model/Globe.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ struct Case {
   Double offset;
   Int32 start;
   Int32 maxTime;
-  Int64 count;      // window samples of every full item
+  Int64 count;  // window samples of every full item
   Double firstTime, lastTime;
   Double firstVal, lastVal;
   Int32 len;
@@ -65,17 +65,16 @@ TEST_P(FileApplyTable, CutsTheSpan) {
 
 INSTANTIATE_TEST_SUITE_P(
     Spans, FileApplyTable,
-    ::testing::Values(
-        Case{"from the log's start", 0, 0, 20000, 2001, 0, 19998, 0, 2000, 2000},
-        Case{"inside, end on a sample", 0, 5000, 20000, 2001, 0, 19998, 500, 2500, 2500},
-        Case{"inside, end between samples", 0, 5005, 20000, 2001, 5, 20005, 501, 2501, 2501},
-        Case{"shifted by the offset", 5000, 0, 20000, 2001, 0, 19998, 500, 2500, 2500},
-        Case{"offset and start add up", 2000, 3000, 20000, 2001, 0, 19998, 500, 2500, 2500},
-        Case{"ending beyond the log", 0, 50000, 20000, 1001, 0, 10000, 5000, 6000, 6000},
-        Case{"starting beyond the log", 70000, 0, 20000, 0, 0, 0, 0, 0, 6000},
-        Case{"starting on the last sample", 0, 60000, 20000, 1, 0, 0, 6000, 6000, 6000},
-        // No search for the start when neither offset nor start is positive.
-        Case{"negative offset", -5000, 0, 20000, 1501, 5000, 19998, 0, 1500, 1500}),
+    ::testing::Values(Case{"from the log's start", 0, 0, 20000, 2001, 0, 19998, 0, 2000, 2000},
+                      Case{"inside, end on a sample", 0, 5000, 20000, 2001, 0, 19998, 500, 2500, 2500},
+                      Case{"inside, end between samples", 0, 5005, 20000, 2001, 5, 20005, 501, 2501, 2501},
+                      Case{"shifted by the offset", 5000, 0, 20000, 2001, 0, 19998, 500, 2500, 2500},
+                      Case{"offset and start add up", 2000, 3000, 20000, 2001, 0, 19998, 500, 2500, 2500},
+                      Case{"ending beyond the log", 0, 50000, 20000, 1001, 0, 10000, 5000, 6000, 6000},
+                      Case{"starting beyond the log", 70000, 0, 20000, 0, 0, 0, 0, 0, 6000},
+                      Case{"starting on the last sample", 0, 60000, 20000, 1, 0, 0, 6000, 6000, 6000},
+                      // No search for the start when neither offset nor start is positive.
+                      Case{"negative offset", -5000, 0, 20000, 1501, 5000, 19998, 0, 1500, 1500}),
     [](const auto& info) {
       String s = info.param.what;
       for (char& ch : s)

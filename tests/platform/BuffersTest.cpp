@@ -100,8 +100,15 @@ TEST(TextEncoding, BaseCodesAndConversions) {
                             *Encodings::WindowsANSI(), *Encodings::DOSLatinUS()),
             "caf\x82");
   // What the target cannot hold, and bytes that are no character, become "?".
-  EXPECT_EQ(ConvertEncoding("a\xE2\x82\xAC" "b", *Encodings::UTF8(), *Encodings::DOSLatinUS()), "a?b");
-  EXPECT_EQ(ConvertEncoding("a\xFF" "b", *Encodings::UTF8(), *Encodings::WindowsLatin1()), "a?b");
+  EXPECT_EQ(ConvertEncoding("a\xE2\x82\xAC"
+                            "b",
+                            *Encodings::UTF8(), *Encodings::DOSLatinUS()),
+            "a?b");
+  EXPECT_EQ(ConvertEncoding("a\xFF"
+                            "b",
+                            *Encodings::UTF8(), *Encodings::WindowsLatin1()),
+            "a?b");
   EXPECT_EQ(ConvertEncoding("x\xC3", *Encodings::UTF8(), *Encodings::WindowsLatin1()), "x?");
-  EXPECT_EQ(ConvertEncoding("\xFF\xFE", *Encodings::UTF8(), *Encodings::UTF8()), "\xFF\xFE") << "same encoding: bytes kept";
+  EXPECT_EQ(ConvertEncoding("\xFF\xFE", *Encodings::UTF8(), *Encodings::UTF8()), "\xFF\xFE")
+      << "same encoding: bytes kept";
 }

@@ -15,10 +15,8 @@ struct Zone {
     tzset();
   }
   ~Zone() {
-    if (had)
-      setenv("TZ", saved.c_str(), 1);
-    else
-      unsetenv("TZ");
+    if (had) setenv("TZ", saved.c_str(), 1);
+    else unsetenv("TZ");
     tzset();
   }
   bool had;

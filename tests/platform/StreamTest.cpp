@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <random>
 
 #include "platform/FolderItem.h"
 #include "tests/support/TempHome.h"
@@ -96,7 +96,9 @@ TEST(BinaryStream, LongPStringIsCutTo255Bytes) {
 
 TEST(BinaryStream, ReadsPastTheEndGiveZeroAndSetTheFlag) {
   const std::string dir = FreshDir("bs-short");
-  ASSERT_TRUE(WriteFile(dir + "/short", std::string("\x0A" "abc", 4)));
+  ASSERT_TRUE(WriteFile(dir + "/short", std::string("\x0A"
+                                                    "abc",
+                                                    4)));
   auto s = fileIn(dir, "short")->OpenAsBinaryFile(false);
   ASSERT_TRUE(s);
   // A length byte of 10 with 3 bytes behind it: the 3 bytes, and the flag.
@@ -154,7 +156,8 @@ TEST(BinaryStream, MatchesAModelAcrossItsBuffer) {
         std::string data(n, '\0');
         for (char& c : data) c = static_cast<char>(rng());
         s->Write(data);
-        if (static_cast<Int64>(model.size()) < pos + static_cast<Int64>(n)) model.resize(static_cast<size_t>(pos) + n, '\0');
+        if (static_cast<Int64>(model.size()) < pos + static_cast<Int64>(n))
+          model.resize(static_cast<size_t>(pos) + n, '\0');
         model.replace(static_cast<size_t>(pos), n, data);
         pos += static_cast<Int64>(n);
         break;
@@ -162,7 +165,9 @@ TEST(BinaryStream, MatchesAModelAcrossItsBuffer) {
       case 2: {
         Int64 n = pick(4) == 0 ? 80000 + pick(80000) : pick(500);
         std::string got = s->Read(n);
-        std::string want = pos < static_cast<Int64>(model.size()) ? model.substr(static_cast<size_t>(pos), static_cast<size_t>(n)) : "";
+        std::string want = pos < static_cast<Int64>(model.size())
+                               ? model.substr(static_cast<size_t>(pos), static_cast<size_t>(n))
+                               : "";
         ASSERT_EQ(got, want) << "step " << step;
         pos += static_cast<Int64>(want.size());
         break;

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/Globe.h"
 #include "bench/LogGen.h"
-#include "import/Import.h"
+#include "commands/OpenLog.h"
 #include "model/File.h"
+#include "model/Globe.h"
 
 using loggen::Kind;
 
@@ -19,7 +19,7 @@ bool ReadsBackExactly(Kind kind, LogFormat format) {
   const std::string text = loggen::MakeLog(kind, lines);
   EXPECT_EQ(DetectLogFormat(text), format);
   const String name = "generated.log";
-  if (!ImportLog(format, text, &name)) return false;
+  if (!OpenLog(format, text, &name)) return false;
   EXPECT_EQ(Globe::Files.Ubound(), 1);
   const File& f = *Globe::Files(Globe::Files.Ubound());
   const auto names = loggen::ItemNames(kind);

@@ -25,8 +25,8 @@ struct Framing {
   const char* signature;
   const char* lineEnd;
   const char* fieldSep;
-  size_t headLines;   // lines before the first data line
-  size_t extraFields; // fields of a data line beyond one per item
+  size_t headLines;    // lines before the first data line
+  size_t extraFields;  // fields of a data line beyond one per item
 };
 
 const Framing kFramings[] = {

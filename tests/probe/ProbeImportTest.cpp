@@ -2,9 +2,9 @@
 
 #include "tests/support/TempHome.h"
 
+#include <sys/wait.h>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -35,11 +35,8 @@ std::string Fixture(const std::string& name) { return testsupport::Fixture("prob
 // Each small log gives exactly the records worked out from its format.
 TEST(ProbeImport, EveryFormatGivesItsRecords) {
   const char* cases[][2] = {
-      {"logger.csv", "logger.expected"},
-      {"logger-old.csv", "logger-old.expected"},
-      {"user.csv", "user.expected"},
-      {"dealer.txt", "dealer.expected"},
-      {"no-data.csv", "no-data.expected"},
+      {"logger.csv", "logger.expected"}, {"logger-old.csv", "logger-old.expected"}, {"user.csv", "user.expected"},
+      {"dealer.txt", "dealer.expected"}, {"no-data.csv", "no-data.expected"},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c[0]);

@@ -3,9 +3,9 @@
 #include "platform/desktop/Graphics.h"
 #include "tests/support/TempHome.h"
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 

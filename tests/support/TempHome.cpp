@@ -1,10 +1,10 @@
 #include "tests/support/TempHome.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -49,9 +49,7 @@ std::string FreshDir(const std::string& name) {
   return p;
 }
 
-std::string Fixture(const std::string& name) {
-  return std::string(TELVANE_SOURCE_DIR "/tests/fixtures/") + name;
-}
+std::string Fixture(const std::string& name) { return std::string(TELVANE_SOURCE_DIR "/tests/fixtures/") + name; }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -52,8 +52,8 @@ std::string ScreensDir() {
 
 TEST(ToolbarScreens, CellLooksAndOverflow) {
   auto win = WindowAccessor<ScreenWin>();
-  auto place = [&](const String& name, Int32 top, Int32 width, Int32 count, Int32 style, Boolean vertical,
-                   Int32 height, Int32 iconSize = 16) {
+  auto place = [&](const String& name, Int32 top, Int32 width, Int32 count, Int32 style, Boolean vertical, Int32 height,
+                   Int32 iconSize = 16) {
     auto bar = New<ToolBar>();
     win->AddControl(name, bar);
     bar->Setup(name, vertical ? 370 : 0, top, width, height, vertical, New<TBStyleFudge>(), style, false, iconSize);
@@ -111,9 +111,9 @@ protected:
 
 TEST(ToolbarScreens, TheMainWindowsBarWideAndNarrow) {
   // The main window's bar: 18 buttons and 6 spacers, small icons, no captions.
-  const char* rows[] = {" ", "Open", "CloseAll", "-", " ", "OTemp", "STemp", "SAsTemp", "NTemp", "CloseTemp",
-                        "-", " ", "Add", "Del", "-", " ", "SBack", "Back", "Play", "Next", "SNext", " ",
-                        "ResetZoom", "ZoomIn", "ZoomOut", " ", "Help"};
+  const char* rows[] = {" ",         "Open", "CloseAll", "-",   " ",         "OTemp",  "STemp",   "SAsTemp", "NTemp",
+                        "CloseTemp", "-",    " ",        "Add", "Del",       "-",      " ",       "SBack",   "Back",
+                        "Play",      "Next", "SNext",    " ",   "ResetZoom", "ZoomIn", "ZoomOut", " ",       "Help"};
   auto win = WindowAccessor<MainLikeWin>();
   auto build = [&](const String& name, Int32 top, Int32 width) {
     auto bar = New<ToolBar>();
@@ -147,4 +147,3 @@ TEST(ToolbarScreens, TheMainWindowsBarWideAndNarrow) {
   ASSERT_TRUE(shot);
   EXPECT_TRUE(shot->Save(ScreensDir() + "/toolbar-main.png"));
 }
-

@@ -55,24 +55,44 @@ TEST(StyleBackground, BarsGetTheirRowsAndBorders) {
     Boolean fullFrame;
   };
   const std::vector<Case> cases = {
-      {"horizontal 24 in the corner", false, 0, 0, 24,
-       {252, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229, 231, 232, 234, 235, 236, 237, 238, 238, 239, 240,
-        240, 160},
+      {"horizontal 24 in the corner",
+       false,
+       0,
+       0,
+       24,
+       {252, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229,
+        231, 232, 234, 235, 236, 237, 238, 238, 239, 240, 240, 160},
        false},
-      {"horizontal 21 in the corner", false, 0, 0, 21,
+      {"horizontal 21 in the corner",
+       false,
+       0,
+       0,
+       21,
        {252, 250, 248, 247, 245, 243, 242, 240, 224, 227, 229, 231, 233, 234, 236, 237, 238, 238, 239, 240, 160},
        false},
-      {"horizontal 24 lower down", false, 0, 5, 24,
-       {160, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229, 231, 232, 234, 235, 236, 237, 238, 238, 239, 240,
-        240, 160},
+      {"horizontal 24 lower down",
+       false,
+       0,
+       5,
+       24,
+       {160, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229,
+        231, 232, 234, 235, 236, 237, 238, 238, 239, 240, 240, 160},
        true},
-      {"horizontal 24 further right", false, 3, 0, 24,
-       {160, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229, 231, 232, 234, 235, 236, 237, 238, 238, 239, 240,
-        240, 160},
+      {"horizontal 24 further right",
+       false,
+       3,
+       0,
+       24,
+       {160, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229,
+        231, 232, 234, 235, 236, 237, 238, 238, 239, 240, 240, 160},
        true},
-      {"vertical 24", true, 0, 0, 24,
-       {160, 250, 249, 248, 247, 246, 245, 243, 242, 241, 240, 239, 238, 236, 235, 234, 233, 232, 231, 229, 228, 227,
-        226, 160},
+      {"vertical 24",
+       true,
+       0,
+       0,
+       24,
+       {160, 250, 249, 248, 247, 246, 245, 243, 242, 241, 240, 239,
+        238, 236, 235, 234, 233, 232, 231, 229, 228, 227, 226, 160},
        true},
   };
   for (const auto& c : cases) {
@@ -278,11 +298,11 @@ TEST_F(StyleCell, HoverFrameAndGradients) {
   EXPECT_EQ(P(70, 10), kWhite);
   EXPECT_EQ(P(50, 1), kWhite);
   EXPECT_EQ(P(50, 22), kWhite);
-  EXPECT_EQ(P(45, 6), Grey(251));             // upper gradient, third row
-  EXPECT_EQ(P(60, 10), RGB(204, 224, 224));   // lower gradient, first row
-  EXPECT_EQ(P(60, 17), RGB(246, 248, 248));   // lower gradient, row 7 of 8
-  EXPECT_EQ(P(60, 18), RGB(239, 236, 230));   // colour 13
-  EXPECT_EQ(P(67, 20), RGB(213, 208, 196));   // the corner step redrawn in colour 8
+  EXPECT_EQ(P(45, 6), Grey(251));            // upper gradient, third row
+  EXPECT_EQ(P(60, 10), RGB(204, 224, 224));  // lower gradient, first row
+  EXPECT_EQ(P(60, 17), RGB(246, 248, 248));  // lower gradient, row 7 of 8
+  EXPECT_EQ(P(60, 18), RGB(239, 236, 230));  // colour 13
+  EXPECT_EQ(P(67, 20), RGB(213, 208, 196));  // the corner step redrawn in colour 8
   EXPECT_FALSE(g.UseOldRenderer());
 }
 

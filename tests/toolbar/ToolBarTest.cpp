@@ -327,9 +327,11 @@ TEST(ToolBarLayout, CellsTouchAndHiddenItemsTakeNoRoom) {
     Int32 x, y, w, h, indexAvail;
     Boolean space;
   };
-  const std::vector<Cell> want = {
-      {0, 0, 8, 24, 0, true}, {8, 0, 32, 24, 1, false}, {40, 0, 44, 24, 2, false},
-      {84, 0, 8, 24, 4, true}, {92, 0, 32, 24, 5, false}};
+  const std::vector<Cell> want = {{0, 0, 8, 24, 0, true},
+                                  {8, 0, 32, 24, 1, false},
+                                  {40, 0, 44, 24, 2, false},
+                                  {84, 0, 8, 24, 4, true},
+                                  {92, 0, 32, 24, 5, false}};
   ASSERT_EQ(bar->ButtonsUsed.Count(), 5);
   for (size_t i = 0; i < want.size(); ++i) {
     const TBButton& c = *bar->ButtonsUsed(i);
@@ -564,7 +566,7 @@ TEST(ToolBarMeasure, MultiLineTextDrawsUpwardsFromTheBaseline) {
       for (Int32 x = 0; x < 200; ++x) n += g.Pixel(x, y) == RGB(0, 0, 0);
     return n;
   };
-  EXPECT_GT(inkInRows(ToInt32(60 - g.TextAscent()), 60), 0);             // the last line on the baseline
+  EXPECT_GT(inkInRows(ToInt32(60 - g.TextAscent()), 60), 0);                     // the last line on the baseline
   EXPECT_GT(inkInRows(ToInt32(60 - lh - g.TextAscent()), ToInt32(60 - lh)), 0);  // the first above it
   EXPECT_EQ(inkInRows(62, 79), 0);
   // Each line centred in the 100 pixels from x.

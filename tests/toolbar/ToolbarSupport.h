@@ -80,12 +80,8 @@ public:
     TBStyleFudge::ToolbarBackground(g, bar);
   }
   void ButtonNormal(Graphics& g, TBButton& b, ToolBar& bar) override { calls.push_back("ButtonNormal " + b.Name); }
-  void ButtonSelected(Graphics& g, TBButton& b, ToolBar& bar) override {
-    calls.push_back("ButtonSelected " + b.Name);
-  }
-  void ButtonDisabled(Graphics& g, TBButton& b, ToolBar& bar) override {
-    calls.push_back("ButtonDisabled " + b.Name);
-  }
+  void ButtonSelected(Graphics& g, TBButton& b, ToolBar& bar) override { calls.push_back("ButtonSelected " + b.Name); }
+  void ButtonDisabled(Graphics& g, TBButton& b, ToolBar& bar) override { calls.push_back("ButtonDisabled " + b.Name); }
   void ButtonOver(Graphics& g, TBButton& b, ToolBar& bar) override { calls.push_back("ButtonOver " + b.Name); }
   void ButtonDown(Graphics& g, TBButton& b, ToolBar& bar) override { calls.push_back("ButtonDown " + b.Name); }
   void DrawSpacer(Graphics& g, TBButton& b, ToolBar& bar) override { calls.push_back("DrawSpacer"); }

@@ -30,8 +30,8 @@ TEST_F(WindowTest, ResizeGraphsStacksEachPageOnItsOwn) {
   ASSERT_EQ(w->GCount, 4);
   EXPECT_EQ(w->G(4)->PanelIndex(), 1);
   EXPECT_TRUE(w->G(4)->Parent() == w->Tab());
-  EXPECT_EQ(Boxes(*w), (std::vector<Box>{{20, 76, 690, 100}, {20, 176, 690, 100}, {20, 276, 690, 100},
-                                         {20, 76, 690, 300}}));
+  EXPECT_EQ(Boxes(*w),
+            (std::vector<Box>{{20, 76, 690, 100}, {20, 176, 690, 100}, {20, 276, 690, 100}, {20, 76, 690, 300}}));
 
   // A window too low for its panels still gives each a row of its own.
   w->Height(64);

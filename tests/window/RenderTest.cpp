@@ -2,7 +2,7 @@
 // first panel, and PNG files beside the test program (screens/) to look at.
 #include "tests/window/WindowFixture.h"
 
-#include "import/Import.h"
+#include "commands/OpenLog.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
@@ -30,7 +30,7 @@ String ScreensDir() {
 
 TEST_F(WindowTest, RenderShowsTheLogsLinesInTheFirstPanel) {
   const String text = testsupport::ReadFile(testsupport::Fixture("import/user.csv"));
-  ASSERT_TRUE(ImportKorvelUser(text, nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::User, text, nullptr));
   Ref<File> log = Globe::Files(1);
   for (Int32 i = 2; i <= log->Items.Ubound(); ++i) log->Items(i)->Active = false;
   log->Items(2)->Active = true;
@@ -58,7 +58,7 @@ TEST_F(WindowTest, RenderWithTheDemoLogAndAfterAddingAPanel) {
   // The shipped demo log, from the source tree.
   const String demo = testsupport::ReadFile(testsupport::Fixture("../../resources/files/Torvik Hesitation Test.csv"));
   ASSERT_FALSE(demo.empty());
-  ASSERT_TRUE(ImportKorvelUser(demo, nullptr));
+  ASSERT_TRUE(OpenLog(LogFormat::User, demo, nullptr));
   String error;
   ASSERT_TRUE(RenderMainWindowPNG(ScreensDir() + "/main-window-demo.png", 970, 426, &error)) << error;
 

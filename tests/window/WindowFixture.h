@@ -6,10 +6,11 @@
 #include <ostream>
 #include <vector>
 
-#include "app/Globe.h"
+#include "app/Startup.h"
 #include "model/File.h"
-#include "model/Window1.h"
+#include "model/Globe.h"
 #include "platform/Thread.h"
+#include "window/Window1.h"
 
 namespace windowtest {
 
@@ -55,6 +56,7 @@ class WindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Globe::ResetState();
+    Startup::InstallWindowHost();
     ThreadScheduler::SetSliceMicros(3000);
   }
   void TearDown() override {

@@ -55,9 +55,9 @@ TEST_F(WindowTest, NewWindowStateAndDesignedControls) {
   EXPECT_TRUE(w->MenuEntry("ResetZoom") != nil);
 
   // The fourteen controls in creation order.
-  const std::vector<String> order = {"Tab",    "G",      "G",           "Grid",         "KT",     "Scroll",
-                                     "Scroll1", "Stat",  "Timer1",      "BevelButton1", "BevelButton2",
-                                     "Timer2", "Thread1", "versSocket"};
+  const std::vector<String> order = {"Tab",          "G",       "G",       "Grid",      "KT",
+                                     "Scroll",       "Scroll1", "Stat",    "Timer1",    "BevelButton1",
+                                     "BevelButton2", "Timer2",  "Thread1", "versSocket"};
   ASSERT_EQ(w->ControlCount(), static_cast<Int32>(order.size()));
   for (Int32 i = 0; i < w->ControlCount(); ++i) EXPECT_EQ(w->ControlAt(i)->Name(), order[i]) << i;
   EXPECT_EQ(w->ControlAt(1)->Index(), 1);
@@ -194,9 +194,8 @@ TEST_F(WindowTest, AnchorsAfterResizingTo1200x600) {
   w->Width(1200);
   w->Height(600);
   const std::pair<const char*, Box> expected[] = {
-      {"Tab", {20, 46, 922, 518}},        {"Grid", {954, 46, 246, 554}},
-      {"KT", {0, 0, 1200, 23}},           {"Scroll", {20, 567, 922, 16}},
-      {"Scroll1", {20, 584, 922, 16}},    {"Stat", {20, 27, 921, 14}},
+      {"Tab", {20, 46, 922, 518}},          {"Grid", {954, 46, 246, 554}},         {"KT", {0, 0, 1200, 23}},
+      {"Scroll", {20, 567, 922, 16}},       {"Scroll1", {20, 584, 922, 16}},       {"Stat", {20, 27, 921, 14}},
       {"BevelButton1", {954, 23, 123, 24}}, {"BevelButton2", {1077, 23, 123, 24}},
   };
   for (const auto& [name, box] : expected) EXPECT_EQ(BoxOf(*w->ControlNamed<RectControl>(name)), box) << name;

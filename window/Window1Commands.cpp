@@ -1,6 +1,7 @@
 // Window1: the commands, templates, playback loop and the panels' mouse and
-// key handlers until they land; their owner replaces this file.
-#include "model/Window1.h"
+// key handlers. None of them acts; a click on a panel selects it through its
+// focus.
+#include "window/Window1.h"
 
 void Window1::PCommand(const String&, Int32) {}
 

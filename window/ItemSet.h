@@ -43,7 +43,11 @@ public:
 protected:
   void Layout() override;
   void CreateControls() override;
-  void _CreateControls0();
+
+private:
+  void AddSettingsGroup();
+  void AddFiltersGroup();
+  void AddButtons();
 };
 
 // The open item editor, or a new one.

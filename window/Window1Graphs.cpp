@@ -1,9 +1,9 @@
 // Window1: the graph panels on the pages of the tab panel, the selection, the
 // cursor and the re-cut of the visible span.
-#include "app/Globe.h"
 #include "model/File.h"
-#include "model/Window1.h"
+#include "model/Globe.h"
 #include "platform/Numbers.h"
+#include "window/Window1.h"
 
 #include <algorithm>
 
@@ -57,12 +57,7 @@ void Window1::G_Open(Graph& g) { g.DrawMe(true); }
 void Window1::G_LostFocus(Graph&) {}
 
 void Window1::Redraw() {
-  MaxBottom = 0;
-  for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
-    const Ref<File> f = Globe::Files(k);
-    if (static_cast<Double>(MaxBottom) < f->MaxBottom) MaxBottom = ToInt32(f->MaxBottom);
-    YieldToNextThread();
-  }
+  MaxBottom = Globe::LongestLog();
   Scroll()->Maximum(MaxBottom);
   // Negative while the span is longer than every log; the bar then rests at 0.
   Scroll1()->Maximum(ToInt32(static_cast<Double>(MaxBottom) - static_cast<Double>(Globe::MaxTime)));
@@ -139,7 +134,7 @@ void Window1::ResizeGraphs() {
 void Window1::AddGraph() {
   const Ref<Graph> source = SourcePanel();
   const Ref<TabPanel> tab = Tab();
-  Ref<Window1G> g = NewPanel(GCount + 1);
+  Ref<Window1G> g = NewPanel(GCount + 1, kFirstPanel);
   g->Parent(tab);
   g->PanelIndex(tab->Value());
   GCount += 1;
@@ -202,12 +197,7 @@ void Window1::SetTime(Double t) {
   for (Int32 i = 1; i <= GCount; ++i) G(i)->DrawTime(t);
 }
 
-void Window1::ResetZoom() {
-  for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
-    Globe::Files(k)->Apply();
-    YieldToNextThread();
-  }
-}
+void Window1::ResetZoom() { Globe::CutAllLogs(); }
 
 void Window1::Scroll_ValueChanged(ScrollBar& bar) {
   if (Globe::CurFile < 1 || Globe::CurFile > Globe::Files.Ubound()) return;

@@ -1,7 +1,7 @@
 // The main window drawn off the screen with the loaded logs, for the probe.
-#include "app/Globe.h"
-#include "model/Window1.h"
+#include "model/Globe.h"
 #include "platform/desktop/WindowPicture.h"
+#include "window/Window1.h"
 
 Ref<Picture> RenderMainWindow(Int32 width, Int32 height, String* error) {
   if (width < 64 || height < 64 || width > 32000 || height > 32000) {

@@ -10,9 +10,8 @@
 //   Window1Import.cpp    the importers' thin forwards
 //   Window1Render.cpp    the off-screen picture for the probe
 //   Window1Grid.cpp      the item grid, its keys and the status line
-//   Window1CommandStubs.cpp the commands, templates, playback and mouse
-//                           handlers until they land (replaced by their owner)
-//   Window1VersionStubs.cpp the version check until it lands
+//   Window1Commands.cpp  the commands, templates, playback and mouse handlers
+//   Window1Version.cpp   the version check
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
 #include "platform/Thread.h"
@@ -22,6 +21,7 @@
 #include "platform/desktop/Timer.h"
 #include "platform/desktop/Window.h"
 #include "platform/grid/DataGrid.h"
+#include "window/Designed.h"
 
 class FolderItem;
 class MenuItem;
@@ -74,7 +74,7 @@ public:
   // The member of the control array G with that index; nil when none.
   Ref<Graph> G(Int32 index) const;
   Ref<DataGrid> Grid() const { return ControlNamed<DataGrid>("Grid"); }
-  // The toolbar's place (a plain canvas until the toolbar control lands).
+  // The toolbar's place, a plain canvas.
   Ref<Canvas> KT() const { return ControlNamed<Canvas>("KT"); }
   Ref<ScrollBar> Scroll() const { return ControlNamed<ScrollBar>("Scroll"); }
   Ref<ScrollBar> Scroll1() const { return ControlNamed<ScrollBar>("Scroll1"); }
@@ -113,10 +113,9 @@ public:
   void BevelButton2_Action(BevelButton& button);
   void Timer2_Action(Timer& timer);
   void Thread1_Run(Thread& thread);
-  void versSocket_ReceiveProgress(HTTPSocket& socket, Int32 bytesReceived, Int32 totalBytes,
-                                  const String& newData);
-  void versSocket_PageReceived(HTTPSocket& socket, const String& url, Int32 httpStatus,
-                               const InternetHeaders& headers, const String& content);
+  void versSocket_ReceiveProgress(HTTPSocket& socket, Int32 bytesReceived, Int32 totalBytes, const String& newData);
+  void versSocket_PageReceived(HTTPSocket& socket, const String& url, Int32 httpStatus, const InternetHeaders& headers,
+                               const String& content);
   void versSocket_DownloadComplete(HTTPSocket& socket, const String& url, Int32 httpStatus,
                                    const InternetHeaders& headers, const Ref<FolderItem>& file);
 
@@ -168,7 +167,6 @@ public:
 protected:
   void Layout() override;
   void CreateControls() override;
-  void _CreateControls0();
 
   void Event_Resizing() override;
   void Event_Resized() override;
@@ -177,15 +175,41 @@ protected:
   void Event_Moved() override;
 
 private:
-  // A new graph panel with the designed settings of G(1), its events bound,
-  // entered as member `index` of G.
-  Ref<Window1G> NewPanel(Int32 index);
+  // Where a graph panel stands: on page 0 of the tab panel, or on the window.
+  struct PanelPlace {
+    designed::Bounds bounds;
+    designed::Locks locks;
+    Int32 tabIndex = 0;
+    Boolean erase = false;
+    Boolean onTab = true;
+  };
+  static const PanelPlace kFirstPanel;
+
+  // The control groups, built in this order.
+  void AddTabPanel();
+  void AddGraphPanels();
+  void AddItemGrid();
+  void AddToolbarPlace();
+  void AddScrollBars();
+  void AddStatusLine();
+  void AddPlayTimer();
+  void AddGridButtons();
+  void AddBackgroundWork();
+
+  // A new graph panel in its place, its events bound, entered as member
+  // `index` of G.
+  Ref<Window1G> NewPanel(Int32 index, const PanelPlace& place);
   // The panel the copying operations work from: GSel, or G(1) while no
   // graph panel is selected.
   Ref<Graph> SourcePanel() const;
   // GSel is one of the panels 1 to GCount.
   Boolean IsPanel(const Graph* g) const;
   void KeepRectangle();
+  // Moves the item of grid row `row` one place up (step -1) or down (+1) in
+  // the selected panel and in the grid, and selects it there.
+  void MoveItem(Int32 row, Int32 step);
+  // Every item of the selected panel shown or hidden, then listed and redrawn.
+  void SetAllShown(Boolean shown);
 };
 
 // The open main window, or a new one, built and opened before it is returned.

@@ -32,7 +32,10 @@ public:
 protected:
   void Layout() override;
   void CreateControls() override;
-  void _CreateControls0();
+
+private:
+  void AddGrid();
+  void AddButton();
 };
 
 // The open histogram table window, or a new one.

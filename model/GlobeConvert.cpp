@@ -1,4 +1,4 @@
-#include "app/Globe.h"
+#include "model/Globe.h"
 
 #include "platform/Numbers.h"
 

@@ -1,11 +1,12 @@
-#include "model/HistTable.h"
+#include "window/HistTable.h"
 
-#include "app/Globe.h"
 #include "model/File.h"
+#include "model/Globe.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
 #include "platform/desktop/System.h"
+#include "window/Designed.h"
 
 #include <algorithm>
 #include <string_view>
@@ -103,8 +104,8 @@ Boolean HistTable::Grid_KeyDown(DataGrid& grid, Int32, Int32, Int32) {
 void HistTable::BevelButton1_Action(BevelButton&) {
   if (Globe::Files.Ubound() < 1) return;
   const Ref<File> log = Globe::Files(1);
-  static constexpr std::string_view kNames[] = {"RPM", "MAP-PSI", "Final_AFR1", "Target_AFR", "O2Fuel_MultA",
-                                                "O2Fuel_MultB"};
+  static constexpr std::string_view kNames[] = {"RPM",        "MAP-PSI",      "Final_AFR1",
+                                                "Target_AFR", "O2Fuel_MultA", "O2Fuel_MultB"};
   Int32 at[std::size(kNames)] = {};
   for (Int32 i = 1; i <= log->Items.Ubound(); ++i)
     for (size_t k = 0; k < std::size(kNames); ++k)
@@ -125,117 +126,37 @@ void HistTable::BevelButton1_Action(BevelButton&) {
 }
 
 void HistTable::Layout() {
-  Title("Histogram Table");
-  Width(789);
-  Height(423);
-  MinWidth(64);
-  MinHeight(64);
-  MaxWidth(32000);
-  MaxHeight(32000);
-  Frame(Document);
-  Placement(MainScreen);
-  CloseButton(true);
-  MinimizeButton(true);
-  MaximizeButton(false);
-  Resizeable(true);
-  LiveResize(true);
-  MenuBarVisible(true);
-  FullScreen(false);
-  BackColor(RGB(255, 255, 255));
-  HasBackColor(false);
-  Composite(false);
-  Visible(true);
+  designed::Apply(*this, {.Title = "Histogram Table", .Width = 789, .Height = 423, .Placement = MainScreen});
 }
 
-void HistTable::CreateControls() { _CreateControls0(); }
+void HistTable::CreateControls() {
+  AddGrid();
+  AddButton();
+}
 
-void HistTable::_CreateControls0() {
+void HistTable::AddGrid() {
   auto grid = New<DataGrid>();
-  grid->SetBounds(0, 31, 789, 392);
-  grid->LockLeft(true);
-  grid->LockTop(true);
-  grid->LockRight(true);
-  grid->LockBottom(true);
-  grid->TabIndex(0);
-  grid->Visible(true);
-  grid->Enabled(true);
-  grid->HelpTag("");
-  grid->AutoDeactivate(true);
-  grid->Cols(0);
-  grid->Rows(0);
-  grid->FreezeCols(1);
-  grid->HasHeader(false);
-  grid->DefaultRowHeight(16);
-  grid->DefaultColumnWidth(40);
-  grid->HorizontalScrollbar(true);
-  grid->VerticalScrollbar(true);
-  grid->LiveScroll(true);
-  grid->SelectEntireRow(false);
-  grid->AreaSelection(true);
-  grid->HorizontalGrid(true);
-  grid->VerticalGrid(true);
-  grid->HasCellGridLineColor(false);
-  grid->CornerBtnEnabled(true);
-  grid->RenderSortOrder(true);
-  grid->ShowResizeGlyph(true);
-  grid->HasSelectionColor(true);
-  grid->SelectionColor(HexColor(0x20B9EB));
-  grid->HasInactiveSelectionColor(false);
-  grid->HasSelectedTextColor(false);
-  grid->HasBackColor(false);
-  grid->HasOutOfBoundsGridLineColor(false);
-  grid->PopupMenuCellFullSensitivity(false);
-  grid->ShadeSelection(false);
-  grid->HotTrack(false);
-  grid->InactiveSelectionColor(HexColor(0xEBEBEB));
-  grid->SelectedTextColor(HexColor(0x000000));
-  grid->GridLineColor(HexColor(0xB4B4B4));
-  grid->OutOfBoundsGridLineColor(HexColor(0xB4B4B4));
-  grid->CellOddColor(HexColor(0xFFFFFF));
-  grid->CellEvenColor(HexColor(0xFFFFFF));
-  grid->EvenBackColor(HexColor(0xDEDEDE));
-  grid->OddBackColor(HexColor(0xDEDEDE));
-  grid->GetFocusOnClick(true);
-  grid->UseFocusRing(true);
-  grid->StartupCocoaFont("System");
-  grid->StartupMacFont("Geneva");
-  grid->StartupMacFontSize(10);
-  grid->StartupWinFont("MS Sans Serif");
-  grid->StartupWinFontSize(9);
-  grid->StartupLinuxFont("Geneva");
-  grid->StartupLinuxFontSize(9);
+  designed::Place(*grid, {0, 31, 789, 392}, {true, true, true, true}, 0);
+  designed::Apply(*grid, {.Cols = 0,
+                          .FreezeCols = 1,
+                          .HasHeader = false,
+                          .DefaultColumnWidth = 40,
+                          .HorizontalScrollbar = true,
+                          .AreaSelection = true,
+                          .HasCellGridLineColor = false,
+                          .ShowResizeGlyph = true,
+                          .SelectionColor = HexColor(0x20B9EB),
+                          .CellEvenColor = HexColor(0xFFFFFF),
+                          .StartupCocoaFont = "System"});
   grid->KeyDown = Handler(this, &HistTable::Grid_KeyDown);
   AddControl("Grid", grid);
+}
 
+void HistTable::AddButton() {
   auto button = New<BevelButton>();
-  button->TextSize(10);
-  button->SetBounds(314, 0, 60, 22);
-  button->LockLeft(true);
-  button->LockTop(true);
-  button->LockRight(false);
-  button->LockBottom(false);
-  button->TabIndex(1);
-  button->Visible(true);
-  button->Enabled(true);
-  button->HelpTag("");
-  button->AutoDeactivate(true);
-  button->Caption("Untitled");
-  button->TextFont("Arial");
-  button->Bold(false);
-  button->Italic(false);
-  button->Underline(false);
-  button->TextColor(RGB(0, 0, 0));
-  button->HasBackColor(false);
-  button->CaptionAlign(3);
-  button->CaptionPlacement(1);
-  button->Icon(nil);
-  button->IconAlign(0);
-  button->Bevel(0);
-  button->ButtonType(BevelButton::PushType);
-  button->HasMenu(0);
-  button->MenuValue(0);
-  button->Value(false);
-  button->AcceptFocus(true);
+  designed::Place(*button, {314, 0, 60, 22}, {.Left = true, .Top = true}, 1);
+  designed::PlainText(*button, "Arial");
+  designed::Bevel(*button, "Untitled", true);
   button->Action = Handler(this, &HistTable::BevelButton1_Action);
   AddControl("BevelButton1", button);
 }

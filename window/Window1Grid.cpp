@@ -1,12 +1,12 @@
 // Window1: the item grid beside the graphs (the selected panel's items with
 // their shown flag, colour and name), its keys, and the status line.
-#include "app/Globe.h"
 #include "model/File.h"
-#include "model/ItemSet.h"
-#include "model/Window1.h"
+#include "model/Globe.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/desktop/System.h"
+#include "window/ItemSet.h"
+#include "window/Window1.h"
 
 namespace {
 
@@ -114,25 +114,9 @@ void Window1::GridCode(Int32 key) {
   const Boolean control = Keyboard::ControlKey();
   const Int32 items = GSel ? GSel->Items.Ubound() : 0;
   if (control && key == 30 && x >= 2 && x <= grid->Rows() && x + 1 <= items) {
-    // Up: the item changes places with the one before it.
-    const Ref<DataGridRow> row = grid->Row(x);
-    const Ref<Item> item = GSel->Items(x + 1);
-    GSel->Items.Remove(x + 1);
-    GSel->Items.Insert(x, item);
-    grid->RemoveRow(x);
-    grid->InsertRow(x - 1, row);
-    sel->Set(3, x);
-    sel->Set(3, x - 1);
+    MoveItem(x, -1);  // up: the item changes places with the one before it
   } else if (control && key == 31 && x >= 1 && x < grid->Rows() && x + 2 <= items) {
-    // Down: the item changes places with the one after it.
-    const Ref<DataGridRow> row = grid->Row(x);
-    const Ref<Item> item = GSel->Items(x + 1);
-    GSel->Items.Remove(x + 1);
-    GSel->Items.Insert(x + 2, item);
-    grid->RemoveRow(x);
-    grid->InsertRow(x + 1, row);
-    sel->Set(3, x);
-    sel->Set(3, x + 1);
+    MoveItem(x, +1);  // down: the item changes places with the one after it
   } else if (!control && key == 8 && x >= 1 && x <= grid->Rows() && x + 1 <= items) {
     // Backspace: the selected panel drops its copy of the item.
     GSel->Items.Remove(x + 1);
@@ -141,25 +125,33 @@ void Window1::GridCode(Int32 key) {
   }
 }
 
-void Window1::DisableAll() {
+void Window1::MoveItem(Int32 row, Int32 step) {
+  const Ref<DataGrid> grid = Grid();
+  const Ref<DataGridSelection> sel = grid->Selection();
+  const Ref<DataGridRow> moved = grid->Row(row);
+  const Ref<Item> item = GSel->Items(row + 1);
+  GSel->Items.Remove(row + 1);
+  // Up: before the item above it; down: after the item below it.
+  GSel->Items.Insert(step < 0 ? row : row + 2, item);
+  grid->RemoveRow(row);
+  grid->InsertRow(row + step, moved);
+  sel->Set(3, row);
+  sel->Set(3, row + step);
+}
+
+void Window1::SetAllShown(Boolean shown) {
   if (!GSel) return;
   for (Int32 i = 1; i <= GSel->Items.Ubound(); ++i) {
-    GSel->Items(i)->Active = false;
+    GSel->Items(i)->Active = shown;
     YieldToNextThread();
   }
   ListItems();
   Redraw();
 }
 
-void Window1::EnableAll() {
-  if (!GSel) return;
-  for (Int32 i = 1; i <= GSel->Items.Ubound(); ++i) {
-    GSel->Items(i)->Active = true;
-    YieldToNextThread();
-  }
-  ListItems();
-  Redraw();
-}
+void Window1::DisableAll() { SetAllShown(false); }
+
+void Window1::EnableAll() { SetAllShown(true); }
 
 void Window1::BevelButton1_Action(BevelButton&) { DisableAll(); }
 

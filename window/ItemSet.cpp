@@ -1,9 +1,10 @@
-#include "model/ItemSet.h"
+#include "window/ItemSet.h"
 
-#include "model/Window1.h"
 #include "platform/Text.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/Graphics.h"
+#include "window/Designed.h"
+#include "window/Window1.h"
 
 Ref<class ItemSet> ItemSet() { return WindowAccessor<class ItemSet>(); }
 
@@ -57,66 +58,31 @@ void ItemSet::PushButton2_Action(PushButton&) {
   Close();
 }
 
-void ItemSet::Layout() {
-  Title("Edit:");
-  Width(300);
-  Height(332);
-  MinWidth(64);
-  MinHeight(64);
-  MaxWidth(32000);
-  MaxHeight(32000);
-  Frame(Document);
-  Placement(DefaultPlacement);
-  CloseButton(true);
-  MinimizeButton(true);
-  MaximizeButton(false);
-  Resizeable(false);
-  HasBackColor(false);
-  Visible(true);
-}
+void ItemSet::Layout() { designed::Apply(*this, {.Title = "Edit:", .Width = 300, .Height = 332, .Resizeable = false}); }
 
-void ItemSet::CreateControls() { _CreateControls0(); }
+void ItemSet::CreateControls() {
+  AddSettingsGroup();
+  AddFiltersGroup();
+  AddButtons();
+}
 
 namespace {
 
-void Place(RectControl& c, Int32 left, Int32 top, Int32 width, Int32 height, Int32 tabIndex) {
-  c.SetBounds(left, top, width, height);
-  c.LockLeft(false);
-  c.LockTop(false);
-  c.LockRight(false);
-  c.LockBottom(false);
-  c.TabIndex(tabIndex);
-  c.Visible(true);
-  c.HelpTag("");
-}
-
-void GenevaFont(RectControl& c) {
-  c.TextFont("Geneva");
-  c.Bold(false);
-  c.Italic(false);
-  c.Underline(false);
-}
+using designed::Bounds;
 
 Ref<Label> MakeLabel(const Ref<RectControl>& parent, Int32 top, const String& text, Int32 tabIndex) {
   auto l = New<Label>();
-  l->TextSize(10);
-  Place(*l, 32, top, 100, 20, tabIndex);
-  GenevaFont(*l);
-  l->Text(text);
-  l->TextAlign(Label::AlignLeft);
-  l->TextColor(RGB(0, 0, 0));
-  l->Multiline(false);
-  l->Selectable(false);
-  l->Transparent(false);
+  designed::Place(*l, {32, top, 100, 20}, {}, tabIndex);
+  designed::PlainText(*l);
+  designed::Caption(*l, text);
   l->Parent(parent);
   return l;
 }
 
 Ref<TextField> MakeField(const Ref<RectControl>& parent, Int32 top, Int32 tabIndex) {
   auto f = New<TextField>();
-  f->TextSize(10);
-  Place(*f, 193, top, 65, 22, tabIndex);
-  GenevaFont(*f);
+  designed::Place(*f, {193, top, 65, 22}, {}, tabIndex);
+  designed::PlainText(*f);
   f->Text("");
   f->Border(true);
   f->ReadOnly(false);
@@ -131,45 +97,38 @@ Ref<TextField> MakeField(const Ref<RectControl>& parent, Int32 top, Int32 tabInd
 
 Ref<BevelButton> MakeSmallBevel(const Ref<RectControl>& parent, Int32 left, const String& caption, Int32 tabIndex) {
   auto b = New<BevelButton>();
-  b->TextSize(10);
-  Place(*b, left, 264, 25, 20, tabIndex);
-  GenevaFont(*b);
-  b->Caption(caption);
+  designed::Place(*b, {left, 264, 25, 20}, {}, tabIndex);
+  designed::PlainText(*b);
+  designed::Bevel(*b, caption);
   b->Enabled(false);
-  b->CaptionAlign(3);
-  b->CaptionPlacement(1);
-  b->Icon(nil);
-  b->Bevel(0);
-  b->ButtonType(BevelButton::PushType);
-  b->HasMenu(0);
-  b->Value(false);
-  b->HasBackColor(false);
-  b->AcceptFocus(false);
   b->Parent(parent);
   return b;
 }
 
 Ref<PushButton> MakePush(Int32 left, const String& caption, Int32 tabIndex) {
   auto b = New<PushButton>();
-  b->TextSize(10);
-  Place(*b, left, 302, 80, 20, tabIndex);
-  GenevaFont(*b);
+  designed::Place(*b, {left, 302, 80, 20}, {}, tabIndex);
+  designed::PlainText(*b);
   b->Caption(caption);
   return b;
 }
 
+Ref<GroupBox> MakeGroup(Bounds bounds, const String& caption, Int32 tabIndex) {
+  auto g = New<GroupBox>();
+  designed::Place(*g, bounds, {}, tabIndex);
+  designed::PlainText(*g);
+  g->Caption(caption);
+  return g;
+}
+
 }  // namespace
 
-void ItemSet::_CreateControls0() {
-  auto settings = New<GroupBox>();
-  settings->TextSize(10);
-  Place(*settings, 20, 7, 260, 125, 0);
-  GenevaFont(*settings);
-  settings->Caption("Settings");
+void ItemSet::AddSettingsGroup() {
+  auto settings = MakeGroup({20, 7, 260, 125}, "Settings", 0);
   AddControl("GroupBox1", settings);
 
   auto swatch = New<Canvas>();
-  Place(*swatch, 228, 28, 30, 30, 0);
+  designed::Place(*swatch, {228, 28, 30, 30}, {}, 0);
   swatch->AcceptFocus(false);
   swatch->EraseBackground(true);
   swatch->DoubleBuffer(false);
@@ -183,18 +142,15 @@ void ItemSet::_CreateControls0() {
   AddControl("StaticText1", MakeLabel(settings, 38, "Color:", 3));
   AddControl("StaticText2", MakeLabel(settings, 72, "Minimum Value:", 4));
   AddControl("StaticText3", MakeLabel(settings, 100, "Maximum Value:", 5));
+}
 
-  auto filters = New<GroupBox>();
-  filters->TextSize(10);
-  Place(*filters, 20, 155, 260, 135, 1);
-  GenevaFont(*filters);
-  filters->Caption("Filters");
+void ItemSet::AddFiltersGroup() {
+  auto filters = MakeGroup({20, 155, 260, 135}, "Filters", 1);
   AddControl("GroupBox2", filters);
 
   auto list = New<ListBox>();
-  list->TextSize(10);
-  Place(*list, 27, 172, 246, 87, 0);
-  GenevaFont(*list);
+  designed::Place(*list, {27, 172, 246, 87}, {}, 0);
+  designed::PlainText(*list);
   list->Enabled(false);
   list->ColumnCount(3);
   list->HasHeading(true);
@@ -206,7 +162,9 @@ void ItemSet::_CreateControls0() {
 
   AddControl("BevelButton1", MakeSmallBevel(filters, 222, "+", 1));
   AddControl("BevelButton2", MakeSmallBevel(filters, 248, "-", 2));
+}
 
+void ItemSet::AddButtons() {
   auto save = MakePush(200, "Save", 2);
   save->Default(true);
   save->Action = Handler(this, &ItemSet::PushButton1_Action);

@@ -1,5 +1,5 @@
-// Window1: the version check until it lands; its owner replaces this file.
-#include "model/Window1.h"
+// Window1: the version check and its socket's events; no version is asked for.
+#include "window/Window1.h"
 
 void Window1::CheckVersion(Boolean) {}
 

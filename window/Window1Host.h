@@ -1,0 +1,24 @@
+#pragma once
+// What the main window asks of the program that runs it: the menu bar it
+// shows, the saving of the preferences when it closes and the progress window
+// of its imports. The program registers its host at start-up; without one the
+// window has no menu bar, writes no preferences and imports without progress.
+#include "import/Import.h"
+#include "platform/Ref.h"
+
+class MenuBar;
+
+class Window1Host {
+public:
+  virtual ~Window1Host() = default;
+  // The menu bar of every main window.
+  virtual Ref<MenuBar> WindowMenuBar() = 0;
+  // Writes the preferences file (once per run; the window keeps the count).
+  virtual void SavePrefs() = 0;
+  // The hooks of the progress window around an import.
+  virtual ImportProgress Progress() = 0;
+};
+
+// The host the main window asks; nullptr for none.
+void SetWindow1Host(Window1Host* host);
+Window1Host* TheWindow1Host();
