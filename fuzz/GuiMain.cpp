@@ -2,9 +2,8 @@
 // platform, the test responder answering every dialog (an unanswered one is a
 // broken invariant), a temporary home, then libFuzzer's own driver.
 #include "fuzz/FuzzSupport.h"
+#include "platform/desktop/Application.h"
 #include "platform/desktop/Responder.h"
-
-#include <QApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +27,7 @@ std::vector<std::string> AbsoluteArgs(int argc, char** argv) {
   for (size_t i = 1; i < out.size(); ++i) {
     std::string& a = out[i];
     size_t at = 0;
+    if (a.empty()) continue;
     if (a[0] == '-') {
       at = a.find('=');
       const std::string key = a.substr(0, at);
@@ -48,13 +48,11 @@ int main(int argc, char** argv) {
   argp.push_back(nullptr);
   argv = argp.data();
   fuzz::TempHome();
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  int qtArgc = 1;
-  char* qtArgv[] = {argv[0], nullptr};
-  QApplication app(qtArgc, qtArgv);
-  Responder::Enable([](const String& what) {
-    std::fprintf(stderr, "\nunanswered dialog: %s\n", what.c_str());
-    __builtin_trap();
+  return RunOffscreen(argv[0], [&] {
+    Responder::Enable([](const String& what) {
+      std::fprintf(stderr, "\nunanswered dialog: %s\n", what.c_str());
+      __builtin_trap();
+    });
+    return LLVMFuzzerRunDriver(&argc, &argv, LLVMFuzzerTestOneInput);
   });
-  return LLVMFuzzerRunDriver(&argc, &argv, LLVMFuzzerTestOneInput);
 }

@@ -1,13 +1,16 @@
 #pragma once
 // One import of a fuzzed text, and what must hold after it: the progress
-// window opened and closed once, nothing added when the importer says so,
-// and otherwise one log whose items all hold one sample per time sample,
-// its length, the fitted span and the cut that the rest of the program reads.
-#include "app/Globe.h"
+// window opened and closed once, no log or one whose items all hold one
+// sample per time sample, and, once the log is published, its length, the
+// fitted span and the cut that the rest of the program reads.
+#include "commands/OpenLog.h"
 #include "fuzz/FuzzSupport.h"
 #include "import/ChannelLayout.h"
 #include "import/Import.h"
 #include "model/File.h"
+#include "model/Globe.h"
+
+#include <algorithm>
 
 namespace fuzz {
 
@@ -62,11 +65,12 @@ inline void CheckLog(const File& f, LogFormat format, const String& name) {
 }
 
 // Runs the importer of `format` on the text, with progress hooks that check
-// their own order and that a nested import is refused.
+// their own order and that a nested import is refused; then publishes the
+// log it read, as the "Open" command does.
 inline void CheckImport(LogFormat format, std::string_view text) {
   Globe::ResetState();
   int opens = 0, closes = 0, events = 0;
-  ImportProgress::SetHooks({
+  ImportProgress progress{
       [&](const String& title) {
         FUZZ_CHECK(title == "Opening File");
         FUZZ_CHECK(opens == closes);
@@ -80,23 +84,25 @@ inline void CheckImport(LogFormat format, std::string_view text) {
         ++events;
         FUZZ_CHECK(opens == closes + 1);
         FUZZ_CHECK(ImportRunning());
-        FUZZ_CHECK(!ImportLog(format, text, nullptr));
+        FUZZ_CHECK(!ImportLog(format, text, nullptr).Log);
       },
-  });
+  };
   const String name = "fuzzed.csv";
-  const bool added = ImportLog(format, text, &name);
-  ImportProgress::SetHooks({});
+  const ImportResult read = ImportLog(format, text, &name, progress);
 
   FUZZ_CHECK(!ImportRunning());
   FUZZ_CHECK(opens == closes && opens <= 1 && events <= opens);
-  if (format == LogFormat::Unknown || text.empty()) FUZZ_CHECK(!added && opens == 0);
-  if (!added) {
-    FUZZ_CHECK(Globe::Files.Ubound() == 0);
-    FUZZ_CHECK(Globe::MaxTime == 20000);
-  } else {
+  if (format == LogFormat::Unknown || text.empty()) FUZZ_CHECK(!read.Log && opens == 0);
+  // Reading touches nothing of the program.
+  FUZZ_CHECK(Globe::Files.Ubound() == 0 && Globe::MaxTime == 20000);
+  const Int64 lines = std::count(text.begin(), text.end(), '\n') + 1;
+  FUZZ_CHECK(read.SkippedLines >= 0 && read.SkippedLines <= lines);
+  if (read.Log) {
     FUZZ_CHECK(opens == 1);
-    FUZZ_CHECK(Globe::Files.Ubound() == 1);
-    CheckLog(*Globe::Files(1), format, name);
+    FUZZ_CHECK(read.SkippedLines + read.Log->Items(1)->Vals.Count() <= lines);
+    PublishLog(read.Log);
+    FUZZ_CHECK(Globe::Files.Ubound() == 1 && Globe::Files(1) == read.Log);
+    CheckLog(*read.Log, format, name);
   }
   Globe::ResetState();
 }

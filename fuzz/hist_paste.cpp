@@ -3,7 +3,7 @@
 // arrays are what the text's lines and tab-separated fields make of them:
 // the RPM row, the load column or the body, by the grid's shape.
 #include "fuzz/FuzzSupport.h"
-#include "model/HistTable.h"
+#include "window/HistTable.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/desktop/Application.h"

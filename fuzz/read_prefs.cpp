@@ -4,12 +4,13 @@
 // answered; the rest is the file. Reading leaves the file's bytes as they
 // were, opens the main window, and asks for the terms exactly when the file
 // does not record their acceptance in the current version.
-#include "app/Globe.h"
+#include "app/Preferences.h"
 #include "app/PrefsFile.h"
 #include "app/ResourceTexts.h"
 #include "app/Startup.h"
 #include "fuzz/FuzzSupport.h"
-#include "model/Window1.h"
+#include "model/Globe.h"
+#include "window/Window1.h"
 #include "platform/FolderItem.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Responder.h"
