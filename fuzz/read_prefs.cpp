@@ -2,8 +2,9 @@
 // first byte says where the file lies (the data folder, or the Preferences
 // folder where an older version left it) and how the terms' prompt is
 // answered; the rest is the file. Reading leaves the file's bytes as they
-// were, opens the main window, and asks for the terms exactly when the file
-// does not record their acceptance in the current version.
+// were, opens the main window, fits a restored rectangle to the screen, and
+// asks for the terms exactly when the file does not record their acceptance
+// in the current version.
 #include "app/Preferences.h"
 #include "app/PrefsFile.h"
 #include "app/ResourceTexts.h"
@@ -47,12 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool agree = data[0] & 2;
   const std::string_view bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
   const PrefsFile::Reading r = PrefsFile::Decode(bytes);
-  // OPEN FAULT (fuzz/findings/open/read_prefs/): a restored rectangle is not
-  // fitted to the screen, and a huge one asks for gigabytes of window picture.
-  // Stepped around until it is mended, so that the run goes on to other faults.
-  if (r.HasRect && r.Values.Top >= 1 && r.Values.Left >= 1 &&
-      static_cast<Int64>(std::max(r.Values.Width, 0)) * std::max(r.Values.Height, 0) > 16 << 20)
-    return 0;
 
   CloseAllWindows();
   fuzz::EmptyHome();
@@ -84,6 +79,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool mainOpen = false;
   for (const auto& w : OpenWindows()) mainOpen = mainOpen || As<class Window1>(w);
   FUZZ_CHECK(mainOpen && Window1()->Visible());
+  // A restored rectangle is fitted to the screen.
+  if (r.HasRect && r.Values.Top >= 1 && r.Values.Left >= 1) {
+    const ScreenArea s = AvailableScreenArea();
+    const Ref<class Window1> w = Window1();
+    FUZZ_CHECK(w->Width() <= std::max(s.Width, w->MinWidth()) && w->Height() <= std::max(s.Height, w->MinHeight()));
+    // Its top left on the screen (a window manager's frame may shift it a little).
+    FUZZ_CHECK(w->Left() >= s.Left && w->Top() >= s.Top);
+    FUZZ_CHECK(w->Left() < s.Left + s.Width && w->Top() < s.Top + s.Height);
+  }
 
   CloseAllWindows();
   Startup::Finalize();

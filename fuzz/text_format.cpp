@@ -51,7 +51,6 @@ NumberPattern Draw(std::string_view b) {
 // value that shows a digit, groups of three, as many decimals as asked.
 void CheckNumber(Double d, const NumberPattern& p) {
   const Double x = std::fabs(d) * (p.percent ? 100 : 1);
-  if (p.percent && std::isinf(x) && !std::isinf(d)) return;  // the open fault above
   const String out = Format(d, p.text);
   if (std::isnan(d)) {
     FUZZ_CHECK(out.find("NAN") != out.npos);
@@ -117,11 +116,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(&d, data, std::min(size, sizeof d));
   const std::string_view rest =
       size > sizeof d ? std::string_view(reinterpret_cast<const char*>(data) + sizeof d, size - sizeof d) : "";
-
-  // OPEN FAULT (fuzz/findings/open/text_format/): a percent pattern whose
-  // value times 100 is infinite reads past a buffer. Stepped around until it
-  // is mended, so that the run goes on to other faults.
-  if (rest.find('%') != rest.npos && std::isinf(std::fabs(d) * 100)) return 0;
 
   const String out = Format(d, rest);
   FUZZ_CHECK(out.size() <= 2 * rest.size() + 600);

@@ -83,11 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } else {
     const std::string text(s.substr(begin, end - begin));
     const Double want = std::strtod(text.c_str(), nullptr);
-    // OPEN FAULT (fuzz/findings/open/text_val/): a decimal out of a Double's
-    // range can read as 0 when it is too large, and as infinite when it is too
-    // small. Stepped around until it is mended, so that the run goes on to
-    // other faults.
-    if ((std::isinf(want) || want == 0) && (std::isinf(parsed) || parsed == 0)) return 0;
     FUZZ_CHECK(parsed == want);
   }
   const bool radix = begin + 1 < s.size() && s[begin] == '&' && s[begin + 1] != '\0' &&
