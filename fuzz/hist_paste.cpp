@@ -3,11 +3,11 @@
 // arrays are what the text's lines and tab-separated fields make of them:
 // the RPM row, the load column or the body, by the grid's shape.
 #include "fuzz/FuzzSupport.h"
-#include "window/HistTable.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Responder.h"
+#include "window/HistTable.h"
 
 #include <algorithm>
 #include <vector>

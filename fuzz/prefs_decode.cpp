@@ -6,8 +6,8 @@
 namespace {
 
 bool SameContents(const PrefsFile::Contents& a, const PrefsFile::Contents& b) {
-  return a.Top == b.Top && a.Left == b.Left && a.Height == b.Height && a.Width == b.Width &&
-         a.TabNames == b.TabNames && a.Agreed == b.Agreed;
+  return a.Top == b.Top && a.Left == b.Left && a.Height == b.Height && a.Width == b.Width && a.TabNames == b.TabNames &&
+         a.Agreed == b.Agreed;
 }
 
 }  // namespace
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // never taken from past the cut.
   if (size > 0) {
     const PrefsFile::Reading cut = PrefsFile::Decode(bytes.substr(0, size - 1));
-    if (r.Complete && r.HasRect && r.Version == PrefsFile::kVersion && encoded.size() == size) FUZZ_CHECK(!cut.Complete);
+    if (r.Complete && r.HasRect && r.Version == PrefsFile::kVersion && encoded.size() == size)
+      FUZZ_CHECK(!cut.Complete);
   }
   return 0;
 }

@@ -11,11 +11,11 @@
 #include "app/Startup.h"
 #include "fuzz/FuzzSupport.h"
 #include "model/Globe.h"
-#include "window/Window1.h"
 #include "platform/FolderItem.h"
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Responder.h"
 #include "platform/desktop/Window.h"
+#include "window/Window1.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Double want = std::strtod(text.c_str(), nullptr);
     FUZZ_CHECK(parsed == want);
   }
-  const bool radix = begin + 1 < s.size() && s[begin] == '&' && s[begin + 1] != '\0' &&
-                     std::strchr("hHoObB", s[begin + 1]);
+  const bool radix =
+      begin + 1 < s.size() && s[begin] == '&' && s[begin + 1] != '\0' && std::strchr("hHoObB", s[begin + 1]);
   if (radix) {
     FUZZ_CHECK(v >= 0 && std::isfinite(v));
   } else {

@@ -266,8 +266,8 @@ TEST_F(WindowTest, ARestoredRectangleIsFittedToTheScreen) {
   const Case cases[] = {
       // A damaged preferences file: every start would ask for a 4 GB window picture.
       {"huge", 1, 1, 32767, 32767, s.Top, s.Left, s.Height, s.Width},
-      {"off the right and bottom", s.Top + s.Height - 50, s.Left + s.Width - 60, 150, 160,
-       s.Top + s.Height - 150, s.Left + s.Width - 160, 150, 160},
+      {"off the right and bottom", s.Top + s.Height - 50, s.Left + s.Width - 60, 150, 160, s.Top + s.Height - 150,
+       s.Left + s.Width - 160, 150, 160},
       {"wider than the screen", 10, 20, 100, s.Width + 300, 10, s.Left, 100, s.Width},
       {"below the minimum", 10, 20, 5, 5, 10, 20, 64, 64},
   };
