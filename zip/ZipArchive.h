@@ -88,14 +88,13 @@ protected:
                             Int32 mbMode, Boolean addUnixPerm, Boolean sizeOnly);
   virtual Boolean z_abort(const Ref<FolderItem>& item, Int32 code, const String& message, Boolean mayContinue);
   virtual Int32 z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen,
-                      const Ref<SeqDataInputStream>& rsrcStream, Int32 rsrcLen,
-                      const Ref<MemoryBlock>& macBinaryHeader, std::string_view rawPath, const Ref<Date>& modDate,
-                      const Ref<ZipExtraField>& extra);
+                      const Ref<SeqDataInputStream>& rsrcStream, Int32 rsrcLen, const Ref<MemoryBlock>& macBinaryHeader,
+                      std::string_view rawPath, const Ref<Date>& modDate, const Ref<ZipExtraField>& extra);
   virtual void z_noWriteMsg();
   virtual Boolean z_writeDirectory();
-  virtual Ref<MemoryBlock> z_makeMBHdr(Int32 dataLength, Int32 rsrcLength, std::string_view name,
-                                       std::string_view type, std::string_view creator, const Ref<Date>& created,
-                                       const Ref<Date>& modified, const Ref<FolderItem>& item);
+  virtual Ref<MemoryBlock> z_makeMBHdr(Int32 dataLength, Int32 rsrcLength, std::string_view name, std::string_view type,
+                                       std::string_view creator, const Ref<Date>& created, const Ref<Date>& modified,
+                                       const Ref<FolderItem>& item);
   virtual Int32 z_dblToLong(Double value);
   virtual String z_pathToEncName(std::string_view path);
   virtual Ref<MemoryBlock> z_cloneMB(const Ref<MemoryBlock>& block);

@@ -1,0 +1,112 @@
+#include "zip/ZipThread.h"
+
+#include <new>
+
+#include "platform/SafeFiles.h"
+#include "platform/Text.h"
+#include "platform/desktop/Dialogs.h"
+
+namespace {
+constexpr const char* kTruncatedNames =
+    "One or more extracted files may have truncated names because they were longer than 31 bytes";
+constexpr const char* kNoRoom = "There is not enough free space at the destination to extract the archive";
+}  // namespace
+
+ZipThread::~ZipThread() {
+  try {
+    // The body unwinds here, while this object is whole.
+    if (Thread::Current() != this) Kill();
+    closeProgressWindow();
+  } catch (const RuntimeException&) {
+  }
+}
+
+void ZipThread::Decompress(const Ref<ZipArchive>& archive, const Ref<FolderItem>& folder, Boolean decode) {
+  zar = archive;
+  dest = folder;
+  decodeMacBinary = decode;
+  doCompress = false;
+  succeeded = false;
+  extracted = 0;
+  openProgressWindow(archive);
+  Run();
+}
+
+void ZipThread::Event_Run() {
+  try {
+    decompressTask();
+    closeProgressWindow();
+  } catch (const RuntimeException&) {
+    closeProgressWindow();
+  } catch (const std::bad_alloc&) {
+    closeProgressWindow();
+  } catch (const ThreadEndException&) {
+    // Ended from outside: the waiter still sees the job end.
+    done = true;
+    try {
+      closeProgressWindow();
+    } catch (const ThreadEndException&) {
+    }
+    throw;
+  }
+}
+
+void ZipThread::decompressTask() {
+  Double sum = 0;
+  for (Int32 i = 1; i <= zar->EntryCount(); ++i) {
+    // A size of 2 GiB or more reads negative: it counts as what it says.
+    sum += static_cast<UInt32>(zar->Entry(i)->Size());
+    YieldToNextThread();
+  }
+  setTotal(sum);
+  if (dest) {
+    const Int64 room = FreeSpace(*dest);
+    if (room >= 0 && sum > static_cast<Double>(room)) {
+      showError(kNoRoom);
+      return;
+    }
+  }
+
+  Boolean truncatedNames = false;
+  for (Int32 i = 1; i <= zar->EntryCount(); ++i) {
+    Ref<ZipEntry> entry = zar->Entry(i);
+    Ref<FolderItem> item = entry->MakeDestination(dest, false);
+    if (!entry->Extract(item, decodeMacBinary)) {
+      showError("Extraction of \"" + entry->RawPath() + "\" failed: " + entry->ErrorMessage());
+      return;
+    }
+    ++extracted;
+    if (Len(item->Name()) != Len(item->DisplayName())) truncatedNames = true;
+    // Visible needs nothing here: this system hides an item by its name.
+    YieldToNextThread();
+  }
+  if (!zar->Close()) {
+    showError(zar->ErrorMessage());
+    return;
+  }
+  if (truncatedNames) showError(kTruncatedNames);
+  succeeded = true;
+}
+
+void ZipThread::openProgressWindow(const Ref<ZipArchive>&) {}
+
+void ZipThread::setTotal(Double value) {
+  total = value;
+  finished = 0;
+}
+
+void ZipThread::zipProgress(const Ref<ZipEntry>&, Int32 entryTotal, Int32 doneBytes, Boolean&) {
+  if (entryTotal == doneBytes) finished += entryTotal;
+}
+
+void ZipThread::closeProgressWindow() {
+  if (zar) zar->Close();
+  zar = nil;
+  done = true;
+}
+
+void ZipThread::showError(const String& message) { MsgBox(message); }
+
+void ZipThread::ZipFileError(const Ref<FolderItem>&, Int32, const String&, Boolean&) {}
+
+void ZipThread::ZipFileStarting(const Ref<FolderItem>&, Boolean&) {}
