@@ -27,9 +27,12 @@ const std::string& TempHome() {
   setenv("HOME", g_home.c_str(), 1);
   setenv("XDG_DATA_HOME", (g_home + "/data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (g_home + "/config").c_str(), 1);
-  if (chdir((g_home + "/cwd").c_str()) != 0) std::abort();
   std::atexit(removeHome);
   return g_home;
+}
+
+void EnterTempHome() {
+  if (chdir((TempHome() + "/cwd").c_str()) != 0) std::abort();
 }
 
 void EmptyHome() {

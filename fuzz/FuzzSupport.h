@@ -16,9 +16,12 @@
 
 namespace fuzz {
 
-// HOME, XDG_DATA_HOME, XDG_CONFIG_HOME and the current folder point into a
-// fresh temporary folder, made on the first call and removed at exit.
+// HOME, XDG_DATA_HOME and XDG_CONFIG_HOME point into a fresh temporary
+// folder, made on the first call and removed at exit.
 const std::string& TempHome();
+// Makes the temporary home's folder "cwd" the current folder (libFuzzer's
+// relative paths then no longer hold: call it once they are absolute).
+void EnterTempHome();
 inline std::string DataHome() { return TempHome() + "/data"; }
 inline std::string ConfigHome() { return TempHome() + "/config"; }
 // Empties the data, config and current folders.

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   for (std::string& a : args) argp.push_back(a.data());
   argp.push_back(nullptr);
   argv = argp.data();
-  fuzz::TempHome();
+  fuzz::EnterTempHome();
   return RunOffscreen(argv[0], [&] {
     Responder::Enable([](const String& what) {
       std::fprintf(stderr, "\nunanswered dialog: %s\n", what.c_str());
