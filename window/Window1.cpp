@@ -57,7 +57,7 @@ void Window1::CreateControls() {
   AddTabPanel();
   AddGraphPanels();
   AddItemGrid();
-  AddToolbarPlace();
+  AddToolbar();
   AddScrollBars();
   AddStatusLine();
   AddPlayTimer();
@@ -89,6 +89,7 @@ Ref<Window1G> Window1::NewPanel(Int32 index, const PanelPlace& place) {
   g->MouseDrag = Handler(this, &Window1::G_MouseDrag);
   g->UpdateTime = Handler(this, &Window1::G_UpdateTime);
   g->MouseUp = Handler(this, &Window1::G_MouseUp);
+  g->MouseCancel = Handler(this, &Window1::G_MouseCancel);
   g->KeyDown = Handler(this, &Window1::G_KeyDown);
   AddControl("G", g);
   return g;
@@ -129,18 +130,6 @@ void Window1::AddItemGrid() {
   grid->CellDblClick = Handler(this, &Window1::Grid_CellDblClick);
   grid->SelectionChanged = Handler(this, &Window1::Grid_SelectionChanged);
   grid->KeyDown = Handler(this, &Window1::Grid_KeyDown);
-}
-
-void Window1::AddToolbarPlace() {
-  // KT: a plain canvas where the toolbar stands.
-  auto kt = New<Canvas>();
-  AddControl("KT", kt);
-  designed::Place(*kt, {0, 0, 970, 23}, {.Left = true, .Top = true, .Right = true}, 3);
-  kt->AcceptFocus(false);
-  kt->UseFocusRing(true);
-  kt->EraseBackground(true);
-  kt->DoubleBuffer(false);
-  kt->AcceptTabs(false);
 }
 
 void Window1::AddScrollBars() {

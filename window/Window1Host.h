@@ -1,7 +1,7 @@
 #pragma once
 // What the main window asks of the program that runs it: the menu bar it
-// shows, the saving of the preferences when it closes and the progress window
-// of its imports. The program registers its host at start-up; without one the
+// shows, the saving of the preferences when it closes, the progress window
+// of its imports and the name prompt of a new template tab. The program registers its host at start-up; without one the
 // window has no menu bar, writes no preferences and imports without progress.
 #include "import/Import.h"
 #include "platform/Ref.h"
@@ -17,6 +17,10 @@ public:
   virtual void SavePrefs() = 0;
   // The hooks of the progress window around an import.
   virtual ImportProgress Progress() = 0;
+
+  // The name prompt ("Enter A Name") starting with the text: the typed name,
+  // or "" when cancelled. Without a prompt, "".
+  virtual String AskName(const String&) { return {}; }
 };
 
 // The host the main window asks; nullptr for none.

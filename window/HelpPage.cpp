@@ -1,0 +1,3 @@
+#include "window/HelpPage.h"
+
+String HelpPageAddress() { return "http://telvane.example.com/telvane-help"; }
