@@ -2,9 +2,11 @@
 
 namespace {
 bool g_running = false;
+Ref<File> g_building;
 }  // namespace
 
 bool ImportRunning() { return g_running; }
+Ref<File> ImportingLog() { return g_building; }
 
 namespace importframe {
 
@@ -27,6 +29,7 @@ Frame::Frame(std::string_view text, const String* fileName, const ImportProgress
   time_->Vals.reserve(lineBound_);
   padBudget_ = text.size();
   file_->Items.Append(time_);
+  g_building = file_;
 }
 
 Frame::~Frame() {
@@ -37,6 +40,7 @@ Frame::~Frame() {
     // An import left by an exception still ends; the exception goes on.
   }
   g_running = false;
+  g_building = nil;
 }
 
 void Frame::AddChannel(const Ref<Item>& item, size_t more) {

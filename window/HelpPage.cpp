@@ -1,3 +1,5 @@
 #include "window/HelpPage.h"
 
-String HelpPageAddress() { return "http://telvane.example.com/telvane-help"; }
+#include "model/MakerServer.h"
+
+String HelpPageAddress() { return MakerServerURL("/telvane-help"); }

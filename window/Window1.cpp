@@ -72,6 +72,7 @@ Ref<Window1G> Window1::NewPanel(Int32 index, const PanelPlace& place) {
   auto g = New<Window1G>(index);
   designed::Place(*g, place.bounds, place.locks, place.tabIndex);
   g->AcceptFocus(true);
+  g->TabStop(place.tabStop);
   g->UseFocusRing(false);
   g->DoubleBuffer(false);
   g->AcceptTabs(false);
@@ -113,8 +114,10 @@ void Window1::AddTabPanel() {
 
 void Window1::AddGraphPanels() {
   NewPanel(1, kFirstPanel);
-  // G(0): off the window, never counted or drawn.
-  NewPanel(0, {.bounds = {-20, 36, 5, 5}, .locks = {}, .tabIndex = 1, .erase = true, .onTab = false});
+  // G(0): off the window, never counted or drawn. The Tab key passes it by:
+  // focused, it would take the selection that ListItems hands straight back
+  // to G(1), leaving G(1) drawn without its marker.
+  NewPanel(0, {.bounds = {-20, 36, 5, 5}, .locks = {}, .tabIndex = 1, .erase = true, .onTab = false, .tabStop = false});
 }
 
 void Window1::AddItemGrid() {

@@ -30,6 +30,7 @@
 
 class FolderItem;
 class MenuItem;
+enum class LogFormat;
 
 // A graph panel of the window's control array G. Members 1 to GCount are the
 // panels; member 0 lies off the window and never draws.
@@ -196,6 +197,7 @@ private:
     Int32 tabIndex = 0;
     Boolean erase = false;
     Boolean onTab = true;
+    Boolean tabStop = true;
   };
   static const PanelPlace kFirstPanel;
 
@@ -245,6 +247,25 @@ private:
   void ReleasePlayback(const Graph& g);
   // SPlay = the clock minus the selected panel's cursor; nothing while none is selected.
   void RebasePlayback();
+
+  // The command dispatcher's steps (Window1Commands.cpp).
+  void OpenLogCommand(Boolean demo);
+  void CloseAllLogs();
+  void StepCursor(Int32 step);
+  void TogglePlay();
+  // The first graph panel becomes the selected one when none is.
+  void SelectFirstIfNone();
+  // Asks whether to take new items when the selected panel holds items; a
+  // No sets Globe::IgnoreNew.
+  void AskAboutNewItems();
+  // Reads the chosen file and imports it with the importer its beginning
+  // selects, or says why nothing was imported.
+  void ImportChosenFile(const Ref<FolderItem>& file);
+  // The importer of that format under the window's name.
+  void ImportAs(LogFormat format, const String& text, const Ref<FolderItem>& file);
+  // With the span at its new length: centres it on the selected panel's
+  // cursor, re-cuts every log, keeps the cursor on its moment and redraws.
+  void RecentreOnCursor();
 };
 
 // The open main window, or a new one, built and opened before it is returned.

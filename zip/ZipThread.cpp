@@ -9,6 +9,7 @@
 namespace {
 constexpr const char* kTruncatedNames =
     "One or more extracted files may have truncated names because they were longer than 31 bytes";
+constexpr const char* kTooLarge = "data exceeds archive limit of 2GB";
 constexpr const char* kNoRoom = "There is not enough free space at the destination to extract the archive";
 }  // namespace
 
@@ -32,9 +33,22 @@ void ZipThread::Decompress(const Ref<ZipArchive>& archive, const Ref<FolderItem>
   Run();
 }
 
+void ZipThread::Compress(const Ref<ZipArchive>& archive, const Ref<FolderItem>& item, Boolean follow, Int32 mbMode) {
+  zar = archive;
+  source = item;
+  followAliases = follow;
+  mb_mode = mbMode;
+  doCompress = true;
+  succeeded = false;
+  extracted = 0;
+  openProgressWindow(archive);
+  Run();
+}
+
 void ZipThread::Event_Run() {
   try {
-    decompressTask();
+    if (doCompress) compressTask();
+    else decompressTask();
     closeProgressWindow();
   } catch (const RuntimeException&) {
     closeProgressWindow();
@@ -86,6 +100,39 @@ void ZipThread::decompressTask() {
   }
   if (truncatedNames) showError(kTruncatedNames);
   succeeded = true;
+}
+
+void ZipThread::compressTask() {
+  // Each measure is checked on its own: a folder's own 128 bytes must not
+  // hide a refused content.
+  const Int32 itemSize = zar->CalcItemSize(source, mb_mode);
+  const Int32 folderSize = source->Directory() ? zar->CalcFolderSize(source, followAliases, mb_mode) : 0;
+  const Double sum = static_cast<Double>(itemSize) + folderSize;
+  Boolean failed = false;
+  if (itemSize < 0 || folderSize < 0 || sum >= 2147483648.0) {
+    showError(kTooLarge);
+    failed = true;
+  } else {
+    setTotal(sum);
+  }
+  if (!failed) {
+    const Int32 index = zar->AddItemToRoot(source, mb_mode);
+    if (index < 1) {
+      showError(zar->ErrorMessage());
+      failed = true;
+    } else if (source->Directory()) {
+      Ref<ZipEntry> folderEntry = zar->Entry(index);
+      if (!zar->AddFolderContents(source, folderEntry->RawPath(), mb_mode, followAliases)) {
+        showError(zar->ErrorMessage());
+        failed = true;
+      }
+    }
+  }
+  if (!zar->Close() && !failed) {
+    showError(zar->ErrorMessage());
+    failed = true;
+  }
+  succeeded = !failed;
 }
 
 void ZipThread::openProgressWindow(const Ref<ZipArchive>&) {}

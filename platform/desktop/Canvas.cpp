@@ -237,7 +237,7 @@ Graphics& Canvas::GetGraphics() {
 
 void Canvas::AcceptFocus(Boolean b) {
   acceptFocus_ = b;
-  if (QWidget* w = widget()) w->setFocusPolicy(b ? Qt::StrongFocus : Qt::NoFocus);
+  ApplyFocusPolicy(b);
 }
 
 void Canvas::Backdrop(const Ref<Picture>& p) {
@@ -262,7 +262,7 @@ QWidget* Canvas::CreateWidget(QWidget* parent) { return new CanvasWidget(parent,
 
 void Canvas::ApplyToWidget() {
   RectControl::ApplyToWidget();
-  if (QWidget* w = widget()) w->setFocusPolicy(acceptFocus_ ? Qt::StrongFocus : Qt::NoFocus);
+  ApplyFocusPolicy(acceptFocus_);
   impl_->resize(Width(), Height());
 }
 

@@ -61,6 +61,9 @@ struct Member {
   uint16_t date = 0x56B1;    // 2023-05-17
   uint16_t internal = 0;
   uint32_t external = 0x81A40000;
+  // The local header holds no CRC or sizes; a signed descriptor follows the
+  // data (flag bit 3 is the caller's to set).
+  bool descriptor = false;
 };
 
 struct Built {
@@ -88,12 +91,18 @@ inline Built Build(const std::vector<Member>& members, const std::string& archiv
     put16(s, m.method);
     put16(s, m.time);
     put16(s, m.date);
-    put32(s, crc);
-    put32(s, static_cast<uint32_t>(stored[i].size()));
-    put32(s, static_cast<uint32_t>(m.data.size()));
+    put32(s, m.descriptor ? 0 : crc);
+    put32(s, m.descriptor ? 0 : static_cast<uint32_t>(stored[i].size()));
+    put32(s, m.descriptor ? 0 : static_cast<uint32_t>(m.data.size()));
     put16(s, static_cast<uint32_t>(m.name.size()));
     put16(s, static_cast<uint32_t>(m.extra.size()));
     s += m.name + m.extra + stored[i];
+    if (m.descriptor) {
+      put32(s, 0x08074B50);
+      put32(s, crc);
+      put32(s, static_cast<uint32_t>(stored[i].size()));
+      put32(s, static_cast<uint32_t>(m.data.size()));
+    }
   }
   b.dirOffset = b.bytes.size();
   for (size_t i = 0; i < members.size(); ++i) {

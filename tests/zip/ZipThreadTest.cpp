@@ -326,3 +326,66 @@ TEST(ZipThread, ProgressBookkeeping) {
   EXPECT_FALSE(stop);
   EXPECT_FALSE(t.done);
 }
+
+TEST(ZipThread, CompressesAFileOrAFolderAndClosesTheArchive) {
+  const std::string dir = FreshDir("compress");
+  FreshDir("compress/src/sub");
+  WriteFile(dir + "/src/a.txt", "a");
+  WriteFile(dir + "/src/sub/b.txt", "bb");
+  WriteFile(dir + "/single.txt", "single");
+  const struct {
+    const char* source;
+    std::vector<std::string> paths;
+  } cases[] = {{"single.txt", {"single.txt"}}, {"src", {"src/", "src/a.txt", "src/sub/b.txt"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    Responder::Reset();
+    Ref<FolderItem> file = New<FolderItem>(dir + "/" + c.source + ".zip");
+    auto archive = New<ZipArchive>();
+    ASSERT_TRUE(archive->Open(file, true));
+    auto thread = New<ZipThread>();
+    thread->Compress(archive, New<FolderItem>(dir + "/" + c.source), false, archive->MacBinaryNever());
+    ASSERT_TRUE(runUntil([&] { return thread->done; }));
+    EXPECT_TRUE(thread->succeeded);
+    EXPECT_EQ(Responder::Messages(), std::vector<String>{});
+    EXPECT_FALSE(archive->IsOpen());
+    Ref<ZipArchive> r = OpenBytes(ReadFile(file->NativePath()));
+    std::vector<std::string> paths;
+    for (const String& p : r->AllEntriesAsRawPaths()) paths.push_back(p);
+    EXPECT_EQ(paths, c.paths);
+    for (Int32 i = 1; i <= r->EntryCount(); ++i)
+      if (!r->Entry(i)->IsDirectory()) EXPECT_EQ(Decoded(r->Entry(i)), ReadFile(dir + "/" + r->Entry(i)->RawPath()));
+  }
+}
+
+TEST(ZipThread, CompressFailuresShowOneMessage) {
+  const std::string dir = FreshDir("compress-fail");
+  FreshDir("compress-fail/big");
+  WriteFile(dir + "/big/huge.bin", "");
+  ASSERT_EQ(truncate((dir + "/big/huge.bin").c_str(), 0x80000000LL), 0);
+  WriteFile(dir + "/small.txt", "small");
+
+  // A folder's own 128 MacBinary bytes do not hide a content that is refused.
+  Ref<FolderItem> file = New<FolderItem>(dir + "/big.zip");
+  auto archive = New<ZipArchive>();
+  ASSERT_TRUE(archive->Open(file, true));
+  auto thread = New<ZipThread>();
+  thread->Compress(archive, New<FolderItem>(dir + "/big"), false, archive->MacBinaryAlways());
+  ASSERT_TRUE(runUntil([&] { return thread->done; }));
+  EXPECT_FALSE(thread->succeeded);
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{"data exceeds archive limit of 2GB"});
+  EXPECT_EQ(OpenBytes(ReadFile(file->NativePath()))->AllEntriesAsRawPaths(), Array<String>{"/"});
+
+  Responder::Reset();
+  Ref<FolderItem> existing = FileWith(ReadFile(testsupport::Fixture("zip/python.zip")));
+  const std::string before = ReadFile(existing->NativePath());
+  auto readOnly = New<ZipArchive>();
+  ASSERT_TRUE(readOnly->Open(existing, false));
+  auto second = New<ZipThread>();
+  second->Compress(readOnly, New<FolderItem>(dir + "/small.txt"), false, 0);
+  ASSERT_TRUE(runUntil([&] { return second->done; }));
+  EXPECT_FALSE(second->succeeded);
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{"Archive was opened read-only"});
+  EXPECT_FALSE(readOnly->IsOpen());
+  EXPECT_EQ(ReadFile(existing->NativePath()), before);
+}
