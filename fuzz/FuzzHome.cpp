@@ -16,11 +16,27 @@ void removeHome() {
   std::error_code ec;
   if (!g_home.empty()) fs::remove_all(g_home, ec);
 }
+
+// A run that stops on a finding never reaches its exit handlers: the homes of
+// processes that are gone are removed by the next run. Each name carries its
+// process's id: telvane-fuzz-PID-XXXXXX.
+void removeHomesLeftBehind(const fs::path& tmp) {
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(tmp, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("telvane-fuzz-", 0) != 0) continue;
+    const std::string pid = name.substr(13, name.find('-', 13) - 13);
+    if (pid.empty() || pid.find_first_not_of("0123456789") != pid.npos) continue;
+    if (!fs::exists("/proc/" + pid, ec)) fs::remove_all(e.path(), ec);
+  }
+}
 }  // namespace
 
 const std::string& TempHome() {
   if (!g_home.empty()) return g_home;
-  std::string tmpl = (fs::temp_directory_path() / "telvane-fuzz-XXXXXX").string();
+  const fs::path tmp = fs::temp_directory_path();
+  removeHomesLeftBehind(tmp);
+  std::string tmpl = (tmp / ("telvane-fuzz-" + std::to_string(getpid()) + "-XXXXXX")).string();
   if (!mkdtemp(tmpl.data())) std::abort();
   g_home = tmpl;
   for (const char* sub : {"/data", "/config", "/cwd"}) fs::create_directories(g_home + sub);
