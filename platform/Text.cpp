@@ -50,13 +50,31 @@ Double parseExtent(std::string_view s, size_t begin, size_t end) {
   double v = 0;
   auto r = std::from_chars(b, e, v);
   if (r.ec == std::errc::result_out_of_range) {
-    // from_chars leaves v untouched: decide between overflow and underflow.
+    // from_chars leaves v untouched: the decimal's size decides between
+    // overflow and underflow. Written as 0.DIGITS x 10^(point + exponent),
+    // the first digit not 0, it is at least 1 exactly when that power is above 0.
+    Int64 point = 0;
+    bool seenPoint = false, seenDigit = false;
     const char* p = b;
-    while (p < e && (*p == '0' || *p == '.')) ++p;
-    bool tiny = p < e && (*p == 'e' || *p == 'E');
-    const char* ex = std::find_if(b, e, [](char c) { return c == 'e' || c == 'E'; });
-    if (ex < e && ex + 1 < e && ex[1] == '-') tiny = true;
-    v = tiny ? 0.0 : HUGE_VAL;
+    for (; p < e && *p != 'e' && *p != 'E'; ++p) {
+      if (*p == '.') {
+        seenPoint = true;
+      } else if (seenDigit || *p != '0') {
+        seenDigit = true;
+        point += !seenPoint;
+      } else {
+        point -= seenPoint;
+      }
+    }
+    Int64 exponent = 0;
+    bool negativeExponent = false;
+    if (p < e) {
+      ++p;
+      if (p < e && (*p == '+' || *p == '-')) negativeExponent = *p++ == '-';
+      // Capped far beyond any Double, and far within Int64.
+      for (; p < e; ++p) exponent = std::min<Int64>(exponent * 10 + (*p - '0'), Int64{1} << 40);
+    }
+    v = seenDigit && point + (negativeExponent ? -exponent : exponent) > 0 ? HUGE_VAL : 0.0;
   }
   return neg ? -v : v;
 }
@@ -316,12 +334,13 @@ String Format(Double d, std::string_view pattern) {
   const std::string_view pat = FormatSection(d, pattern, &explicitNegative);
   if (std::isnan(d)) return "NAN";
   const NumberPattern f = ParsePattern(pat);
-  if (std::isinf(d)) {
+  double v = std::fabs(d);
+  if (f.percent) v *= 100;
+  // A percentage can overflow where the value did not.
+  if (std::isinf(v)) {
     const bool negative = d < 0 && !explicitNegative;
     return f.Place(f.prefix, negative) + "INF" + f.Place(f.suffix, negative);
   }
-  double v = std::fabs(d);
-  if (f.percent) v *= 100;
 
   // Rounded on the shortest decimal form, halves away from zero: 0.15 with
   // one decimal is 0.2, as the user reads it, not 0.1 from its binary value.

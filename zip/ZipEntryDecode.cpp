@@ -77,6 +77,12 @@ Boolean ZipEntry::z_unzip(const Ref<SeqDataOutputStream>& dataOut, const Ref<Seq
     crc = header->Int32Value(16);
     compressedSize = header->Int32Value(20);
     size = header->Int32Value(24);
+    // The local size said 128 or more, but the member is shorter than a
+    // header: its bytes are data, not a header test that they cannot fill.
+    if (macBinaryPending && size < kMacBinaryHeaderSize) {
+      if (headerOnly) return true;
+      macBinaryPending = false;
+    }
   }
   if (appleDoublePending && size < kAppleDoubleHeaderSize) {
     if (headerOnly) return true;

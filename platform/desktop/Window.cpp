@@ -255,10 +255,16 @@ void Window::Impl::rebuildMenus() {
   pushGeometry();
 }
 
+ScreenArea AvailableScreenArea() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect a = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  return {a.x(), a.y(), a.width(), a.height()};
+}
+
 void Window::Impl::computePlacement() {
   if (positioned) return;
-  QScreen* screen = QGuiApplication::primaryScreen();
-  QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  const ScreenArea s = AvailableScreenArea();
+  const QRect avail(s.Left, s.Top, s.Width, s.Height);
   QRect area = avail;
   if (placement == ParentWindow || placement == ParentWindowScreen || isModalFrame()) {
     for (const auto& w : desktop::WindowList())

@@ -182,6 +182,13 @@ private:
   std::unique_ptr<Impl> impl_;
 };
 
+// The main screen's area for windows (without the menu bar and docks), in the
+// coordinates of a window's Left and Top.
+struct ScreenArea {
+  Int32 Left = 0, Top = 0, Width = 0, Height = 0;
+};
+ScreenArea AvailableScreenArea();
+
 // The open windows, front to back.
 Array<Ref<Window>> OpenWindows();
 // The frontmost open window, or nil.

@@ -96,3 +96,22 @@ TEST_F(ShellTest, ClosingTheMainWindowWritesThePreferencesOnceAndQuits) {
   EXPECT_TRUE(App()->Quitting());
   EXPECT_EQ(App()->ExitCode(), 0);
 }
+
+TEST_F(ShellTest, AHugeSavedRectangleOpensAWindowThatFitsTheScreen) {
+  // 18 bytes: the head, version 2, top 1, left 1, 32767 x 32767; the file ends there.
+  const std::string bytes = std::string("\x07QZVKLDN\x00\x02\x00\x01\x00\x01\x7f\xff\x7f\xff", 18);
+  fs::create_directories(DataFolder());
+  ASSERT_TRUE(testsupport::WriteFile(PrefsPath(), bytes));
+  Responder::PressInNextModal("YESBTN");
+  Globe::ReadPrefs();
+  const ScreenArea s = AvailableScreenArea();
+  Ref<class Window1> w = Window1();
+  EXPECT_EQ(w->Width(), s.Width);
+  EXPECT_EQ(w->Height(), s.Height);
+  // On the screen (where a window manager puts a frame, it may shift it by that).
+  EXPECT_GE(w->Left(), s.Left);
+  EXPECT_GE(w->Top(), s.Top);
+  EXPECT_LT(w->Left(), s.Left + s.Width / 2);
+  EXPECT_LT(w->Top(), s.Top + s.Height / 2);
+  EXPECT_EQ(ReadFile(PrefsPath()), bytes);
+}

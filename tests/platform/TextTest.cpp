@@ -46,6 +46,24 @@ TEST(Text, ValReadsTheLeadingNumber) {
   for (const auto& c : cases) EXPECT_EQ(Val(c.text), c.want) << '"' << c.text << '"';
   EXPECT_EQ(Val("1e400"), HUGE_VAL);
   EXPECT_EQ(Val("-1e400"), -HUGE_VAL);
+  // Out of range either way, whatever the digits and the exponent's sign say.
+  const String zeros(400, '0');
+  const struct {
+    String text;
+    Double want;
+  } outOfRange[] = {
+      {"1" + zeros + "e-1", HUGE_VAL},
+      {"-1" + zeros + "e-0", -HUGE_VAL},
+      {"0.00" + zeros + "1e+2", 0},
+      {"." + zeros + "1", 0},
+      {zeros + "2e308", HUGE_VAL},
+      {"0.001e-323", 0},
+      {"1e99999999999999999999999", HUGE_VAL},
+      {"1e-99999999999999999999999", 0},
+      {"0e99999", 0},
+  };
+  for (const auto& c : outOfRange) EXPECT_EQ(Val(c.text), c.want) << c.text.substr(0, 12) << "... " << c.text.size();
+  EXPECT_EQ(Val("1" + zeros.substr(0, 300) + "e-10"), 1e290);
   EXPECT_EQ(Val(std::string_view("7\0"
                                  "8",
                                  3)),
@@ -147,6 +165,11 @@ TEST(Text, FormatPatterns) {
   EXPECT_EQ(Format(std::numeric_limits<Double>::quiet_NaN(), "#.0"), "NAN");
   EXPECT_EQ(Format(HUGE_VAL, "-#.0"), "INF");
   EXPECT_EQ(Format(-HUGE_VAL, "-#.0"), "-INF");
+  // A percentage that overflows is infinite too.
+  EXPECT_EQ(Format(1e307, "0%"), "INF%");
+  EXPECT_EQ(Format(-1e307, "-0.00e+00%"), "-INF%");
+  EXPECT_EQ(Format(-1e307, "0%;(0%)"), "(INF%)");
+  EXPECT_EQ(Format(std::numeric_limits<Double>::quiet_NaN(), "0%"), "NAN");
   EXPECT_EQ(Format(1e300, "#").size(), 301u);
 }
 

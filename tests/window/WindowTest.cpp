@@ -224,8 +224,8 @@ TEST_F(WindowTest, SavedRectangleIsRestoredOnlyWithTopAndLeftOfAtLeastOne) {
     bool restored;
   };
   const Case cases[] = {
-      {0, 50, 500, 800, false},  {50, 0, 500, 800, false}, {-5, 50, 500, 800, false},
-      {50, -5, 500, 800, false}, {1, 1, 500, 800, true},   {40, 60, 480, 1100, true},
+      {0, 50, 500, 700, false},  {50, 0, 500, 700, false}, {-5, 50, 500, 700, false},
+      {50, -5, 500, 700, false}, {1, 1, 500, 700, true},   {40, 60, 480, 640, true},
   };
   for (const Case& c : cases) {
     Globe::ResetState();
@@ -249,6 +249,42 @@ TEST_F(WindowTest, SavedRectangleIsRestoredOnlyWithTopAndLeftOfAtLeastOne) {
     // next close writes are the ones that were read.
     EXPECT_EQ(Globe::WinTop, c.top);
     EXPECT_EQ(Globe::WinLeft, c.left);
+    EXPECT_EQ(Globe::WinHeight, c.height);
+    EXPECT_EQ(Globe::WinWidth, c.width);
+    w->Close();
+  }
+}
+
+TEST_F(WindowTest, ARestoredRectangleIsFittedToTheScreen) {
+  const ScreenArea s = AvailableScreenArea();
+  ASSERT_GT(s.Width, 200);
+  ASSERT_GT(s.Height, 200);
+  struct Case {
+    const char* what;
+    Int32 top, left, height, width;
+    Int32 wantTop, wantLeft, wantHeight, wantWidth;
+  };
+  const Case cases[] = {
+      // A damaged preferences file: every start would ask for a 4 GB window picture.
+      {"huge", 1, 1, 32767, 32767, s.Top, s.Left, s.Height, s.Width},
+      {"off the right and bottom", s.Top + s.Height - 50, s.Left + s.Width - 60, 150, 160, s.Top + s.Height - 150,
+       s.Left + s.Width - 160, 150, 160},
+      {"wider than the screen", 10, 20, 100, s.Width + 300, 10, s.Left, 100, s.Width},
+      {"below the minimum", 10, 20, 5, 5, 10, 20, 64, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Globe::ResetState();
+    Globe::WinTop = c.top;
+    Globe::WinLeft = c.left;
+    Globe::WinHeight = c.height;
+    Globe::WinWidth = c.width;
+    auto w = Main();
+    EXPECT_EQ(w->Top(), c.wantTop);
+    EXPECT_EQ(w->Left(), c.wantLeft);
+    EXPECT_EQ(w->Height(), c.wantHeight);
+    EXPECT_EQ(w->Width(), c.wantWidth);
+    // The kept values stay those that were read until the window moves.
     EXPECT_EQ(Globe::WinHeight, c.height);
     EXPECT_EQ(Globe::WinWidth, c.width);
     w->Close();

@@ -258,6 +258,24 @@ TEST(ZipDecode, MacBinaryMembersSplitIntoForks) {
   EXPECT_EQ(Decoded(a->Entry(4), true), noise(500));
 }
 
+TEST(ZipDecode, AShortMemberWithALongerLocalSizeComesOutWhole) {
+  // Under a data descriptor the local sizes are not the member's: one that
+  // says 1536 over a 6-byte member must not hide the bytes behind a header
+  // test that they are too short for.
+  for (uint16_t method : {0, 8}) {
+    Member m = member("a.txt", "hello\n", method);
+    m.flags = 8;
+    Built b = Build({m});
+    patch32(b.bytes, b.local[0] + 22, 1536);
+    Ref<ZipArchive> a = OpenBytes(b.bytes);
+    EXPECT_EQ(Decoded(a->Entry(1), true), "hello\n") << method;
+    EXPECT_EQ(Decoded(a->Entry(1)), "hello\n") << method;
+    Ref<MemoryBlock> header;
+    EXPECT_FALSE(a->Entry(1)->GetMacBinaryHeader(header));
+    EXPECT_EQ(a->Entry(1)->ErrorMessage(), "");
+  }
+}
+
 TEST(ZipDecode, MacBinaryHeadersThatPromiseTooMuch) {
   ZipArchive maker;
   for (Int32 dataLength : {400, 0x7FFFFF80, 0x7FFFFFFF}) {
