@@ -5,11 +5,13 @@
 #include "platform/SafeFiles.h"
 #include "platform/Text.h"
 #include "platform/desktop/Dialogs.h"
+#include "zip/ZipFormat.h"
+
+using namespace zipformat;
 
 namespace {
 constexpr const char* kTruncatedNames =
     "One or more extracted files may have truncated names because they were longer than 31 bytes";
-constexpr const char* kTooLarge = "data exceeds archive limit of 2GB";
 constexpr const char* kNoRoom = "There is not enough free space at the destination to extract the archive";
 }  // namespace
 
