@@ -25,22 +25,21 @@ ZipThread::~ZipThread() {
 }
 
 void ZipThread::Decompress(const Ref<ZipArchive>& archive, const Ref<FolderItem>& folder, Boolean decode) {
-  zar = archive;
   dest = folder;
   decodeMacBinary = decode;
-  doCompress = false;
-  succeeded = false;
-  extracted = 0;
-  openProgressWindow(archive);
-  Run();
+  start(archive, false);
 }
 
 void ZipThread::Compress(const Ref<ZipArchive>& archive, const Ref<FolderItem>& item, Boolean follow, Int32 mbMode) {
-  zar = archive;
   source = item;
   followAliases = follow;
   mb_mode = mbMode;
-  doCompress = true;
+  start(archive, true);
+}
+
+void ZipThread::start(const Ref<ZipArchive>& archive, Boolean compress) {
+  zar = archive;
+  doCompress = compress;
   succeeded = false;
   extracted = 0;
   openProgressWindow(archive);
