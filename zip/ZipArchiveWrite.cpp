@@ -126,7 +126,13 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
         const Int32 chunk = std::max<Int32>(d->copyChunkSize, 2 * kMacBinaryHeaderSize);
         // The first read after a MacBinary header makes one chunk with it.
         bool afterHeader = false;
-        auto copy = [&](SeqDataInputStream& in, Int64 length) {
+        // Opens a source, deflates length bytes of it and closes it; False,
+        // with the message, when it does not open.
+        auto copy = [&](SeqDataInputStream& in, Int64 length, const char* openFailed) {
+          if (!in.Open()) {
+            errmsg = openFailed;
+            return false;
+          }
           Int64 remaining = length;
           while (remaining > 0 && !abort) {
             const Int64 count = std::min<Int64>(remaining, afterHeader ? chunk - kMacBinaryHeaderSize : chunk);
@@ -139,6 +145,8 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
             if (monitor && done < total) monitor->zipProgress(entry, total, static_cast<Int32>(done), abort);
             YieldToNextThread();
           }
+          in.Close();
+          return true;
         };
         auto pad = [&](Int64 length) {
           const Int64 zeros = Padded(length) - length;
@@ -151,31 +159,12 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
           deflater->Write(macBinaryHeader->StringValue(0, kMacBinaryHeaderSize));
           done = kMacBinaryHeaderSize;
           afterHeader = true;
-          if (dataStream) {
-            if (!dataStream->Open()) {
-              errmsg = kDataOpenFailed;
-              return -38;
-            }
-            copy(*dataStream, dataLen);
-            dataStream->Close();
-          }
+          if (dataStream && !copy(*dataStream, dataLen, kDataOpenFailed)) return -38;
           pad(dataLen);
-          if (rsrcStream) {
-            if (!rsrcStream->Open()) {
-              errmsg = kRsrcOpenFailed;
-              return -38;
-            }
-            copy(*rsrcStream, rsrcLen);
-            rsrcStream->Close();
-          }
+          if (rsrcStream && !copy(*rsrcStream, rsrcLen, kRsrcOpenFailed)) return -38;
           pad(rsrcLen);
-        } else {
-          if (!dataStream->Open()) {
-            errmsg = kDataOpenFailed;
-            return -38;
-          }
-          copy(*dataStream, total);
-          dataStream->Close();
+        } else if (!copy(*dataStream, total, kDataOpenFailed)) {
+          return -38;
         }
         deflater->Close();
       }
