@@ -9,13 +9,9 @@ using namespace tbtest;
 
 namespace {
 
-const Color kWhite = RGB(255, 255, 255);
-const Color kBlack = RGB(0, 0, 0);
 const Color kRed = RGB(255, 0, 0);
 
 Ref<Picture> White(Int32 w, Int32 h) { return NewPicture(w, h, 32); }
-
-Color At(const Ref<Picture>& p, Int32 x, Int32 y) { return p->GetGraphics().Pixel(x, y); }
 
 // The grey level of every row at one column.
 std::vector<Int32> Column(const Ref<Picture>& p, Int32 x) {
@@ -32,13 +28,6 @@ void ExpectNear(Color c, Color want, Int32 tolerance, const char* what) {
   EXPECT_NEAR(c.Red, want.Red, tolerance) << what;
   EXPECT_NEAR(c.Green, want.Green, tolerance) << what;
   EXPECT_NEAR(c.Blue, want.Blue, tolerance) << what;
-}
-
-Boolean AllWhite(const Ref<Picture>& p) {
-  for (Int32 y = 0; y < p->Height(); ++y)
-    for (Int32 x = 0; x < p->Width(); ++x)
-      if (At(p, x, y) != kWhite) return false;
-  return true;
 }
 
 }  // namespace
