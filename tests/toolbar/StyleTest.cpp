@@ -43,15 +43,14 @@ TEST(StyleBackground, BarsGetTheirRowsAndBorders) {
     std::vector<Int32> rows;  // column 50, top to bottom
     Boolean fullFrame;
   };
+  // A horizontal bar 24 high in the window's corner; away from it the frame
+  // takes the top row too.
+  const std::vector<Int32> corner24 = {252, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229,
+                                       231, 232, 234, 235, 236, 237, 238, 238, 239, 240, 240, 160};
+  std::vector<Int32> framed24 = corner24;
+  framed24.front() = 160;
   const std::vector<Case> cases = {
-      {"horizontal 24 in the corner",
-       false,
-       0,
-       0,
-       24,
-       {252, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229,
-        231, 232, 234, 235, 236, 237, 238, 238, 239, 240, 240, 160},
-       false},
+      {"horizontal 24 in the corner", false, 0, 0, 24, corner24, false},
       {"horizontal 21 in the corner",
        false,
        0,
@@ -59,22 +58,8 @@ TEST(StyleBackground, BarsGetTheirRowsAndBorders) {
        21,
        {252, 250, 248, 247, 245, 243, 242, 240, 224, 227, 229, 231, 233, 234, 236, 237, 238, 238, 239, 240, 160},
        false},
-      {"horizontal 24 lower down",
-       false,
-       0,
-       5,
-       24,
-       {160, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229,
-        231, 232, 234, 235, 236, 237, 238, 238, 239, 240, 240, 160},
-       true},
-      {"horizontal 24 further right",
-       false,
-       3,
-       0,
-       24,
-       {160, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229,
-        231, 232, 234, 235, 236, 237, 238, 238, 239, 240, 240, 160},
-       true},
+      {"horizontal 24 lower down", false, 0, 5, 24, framed24, true},
+      {"horizontal 24 further right", false, 3, 0, 24, framed24, true},
       {"vertical 24",
        true,
        0,
