@@ -12,6 +12,7 @@
 //   Window1Grid.cpp      the item grid, its keys and the status line
 //   Window1Commands.cpp  the commands, templates, playback and mouse handlers
 //   Window1Version.cpp   the version check
+#include "commands/OpenLog.h"
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
 #include "platform/Thread.h"
@@ -154,6 +155,10 @@ public:
   void ImportKorvelDealer(const String& text, const Ref<FolderItem>& file);
   void ImportKorvelLogger(const String& text, const Ref<FolderItem>& file);
   void ImportKorvelLoggerOld(const String& text, const Ref<FolderItem>& file);
+  // Opens a chosen log file as the importers above do with its text, reading
+  // it by slices (OpenLogFile). Unknown format: nothing was read or imported,
+  // and the caller refuses the file; not readable: nothing happened.
+  OpenedLogFile ImportLogFile(const Ref<FolderItem>& file);
   Ref<Item> AddItem(const String& name, Boolean shown);
   Double Signed(Double x);
   Double Signed8(Double x);

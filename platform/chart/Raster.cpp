@@ -245,11 +245,22 @@ bool Extremes(const Double* y, Int64 n, Double& mn, Double& mx) {
 }
 }  // namespace
 
+void FindExtremes(const std::vector<Run>& runs, size_t from, size_t to, const Double* y, Int64 n, RunExtremes* out) {
+  for (size_t r = from; r < to; ++r) {
+    const Run& run = runs[r];
+    if (run.Begin >= n || run.Column == kInvalid) continue;
+    const Int64 end = std::min(run.End, n);
+    RunExtremes& e = out[r];
+    e.NaN = Extremes(y + run.Begin, end - run.Begin, e.Min, e.Max);
+  }
+}
+
 void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::vector<Run>& runs, const Double* y,
-                   Int64 n) {
+                   Int64 n, const RunExtremes* extremes) {
   bool prevValid = false;
   Int32 prevCol = 0, prevRow = 0;
-  for (const Run& run : runs) {
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const Run& run = runs[r];
     if (run.Begin >= n) break;
     const Int64 end = std::min(run.End, n);
     if (run.Column == kInvalid) {
@@ -260,7 +271,15 @@ void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::
     const Double first = y[run.Begin], last = y[end - 1];
     if (prevValid && first == first) c.Segment(line, prevCol, prevRow, col, ym.Pixel(first));
     Double mn, mx;
-    if (!Extremes(y + run.Begin, end - run.Begin, mn, mx)) {
+    bool nan;
+    if (extremes) {
+      mn = extremes[r].Min;
+      mx = extremes[r].Max;
+      nan = extremes[r].NaN;
+    } else {
+      nan = Extremes(y + run.Begin, end - run.Begin, mn, mx);
+    }
+    if (!nan) {
       if (end - run.Begin >= 2) c.Vertical(line, col, ym.Pixel(mn), ym.Pixel(mx));
     } else {
       for (Int64 i = run.Begin; i + 1 < end; ++i)

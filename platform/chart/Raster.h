@@ -103,9 +103,19 @@ std::vector<Run> FindRuns(const AxisMap& xm, const Double* x, Int64 n);
 // The line through every segment of the first n samples.
 void DrawEverySegment(Canvas32& c, const Line& line, const AxisMap& xm, const AxisMap& ym, const Double* x,
                       const Double* y, Int64 n);
+// The lowest and highest sample of a run (NaN left out), and whether it holds
+// a NaN.
+struct RunExtremes {
+  Double Min = 0, Max = 0;
+  bool NaN = false;
+};
+// The extremes of runs [from, to) of the first n samples of y, into out (as
+// many entries as runs).
+void FindExtremes(const std::vector<Run>& runs, size_t from, size_t to, const Double* y, Int64 n, RunExtremes* out);
 // The same picture from the column runs of x: per run a vertical from its
-// lowest to its highest sample, joined to the next run by one segment.
+// lowest to its highest sample, joined to the next run by one segment. With
+// extremes (FindExtremes of every run) the samples are not scanned again.
 void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::vector<Run>& runs, const Double* y,
-                   Int64 n);
+                   Int64 n, const RunExtremes* extremes = nullptr);
 
 }  // namespace chart_raster

@@ -1,0 +1,78 @@
+#include "platform/FileSlices.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::unique_ptr<FileSlices> FileSlices::Open(const String& path, Int32& err) {
+  err = 0;
+  if (path.find('\0') != String::npos) {
+    err = EINVAL;
+    return nullptr;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    err = errno;
+    return nullptr;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    err = errno ? errno : EINVAL;
+    ::close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<FileSlices> f(new FileSlices);
+  f->fd_ = fd;
+  f->size_ = static_cast<Int64>(st.st_size);
+  return f;
+}
+
+FileSlices::~FileSlices() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileSlices::Read(Int64 offset, char* out, size_t n) const {
+  while (n > 0) {
+    const ssize_t got = ::pread(fd_, out, n, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;  // an error, or the end of a file that shrank
+    out += got;
+    offset += got;
+    n -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+Int64 FileSlices::SizeNow() const {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) return -1;
+  return static_cast<Int64>(st.st_size);
+}
+
+namespace {
+std::atomic<Int64> g_testAvailable{-1};
+}  // namespace
+
+Int64 AvailableMemory() {
+  const Int64 test = g_testAvailable.load();
+  if (test >= 0) return test;
+  std::FILE* f = std::fopen("/proc/meminfo", "r");
+  if (!f) return -1;
+  char line[256];
+  Int64 kb = -1;
+  while (std::fgets(line, sizeof line, f)) {
+    long long v = 0;
+    if (std::sscanf(line, "MemAvailable: %lld kB", &v) == 1) {
+      kb = v;
+      break;
+    }
+  }
+  std::fclose(f);
+  return kb < 0 ? -1 : kb * 1024;
+}
+
+void SetAvailableMemoryForTesting(Int64 bytes) { g_testAvailable = bytes < 0 ? -1 : bytes; }
