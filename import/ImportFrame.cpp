@@ -63,20 +63,40 @@ bool IndexLines(const Source& source, LineEnd marker, size_t blockBytes, LineInd
   std::atomic<bool> bad{false};
   auto count = [&](size_t b, Buffer& buf) {
     const size_t from = b * block, to = std::min(n, from + block);
+    if (source.InMemory()) {
+      const std::string_view text = source.Memory();
+      CountBlock(text.substr(from, to - from), from ? text[from - 1] : '\0', marker, from, &counts[b],
+                 &index->First[b]);
+      return;
+    }
     // The byte before the block tells whether an LF at its start ends a CR LF.
-    const size_t lead = from > 0 ? 1 : 0;
-    std::string_view text;
-    if (!source.Get(from - lead, to - from + lead, buf, &text)) {
+    char prior = '\0';
+    if (from > 0 && !source.Read(from - 1, &prior, 1)) {
       bad = true;
       return;
     }
-    CountBlock(text.substr(lead), lead ? text[0] : '\0', marker, from, &counts[b], &index->First[b]);
+    for (size_t at = from; at < to;) {
+      const size_t piece = std::min(kPieceBytes, to - at);
+      char* p = buf.Make(piece);
+      if (!source.Read(at, p, piece)) {
+        bad = true;
+        return;
+      }
+      Int64 c = 0, f = -1;
+      CountBlock(std::string_view(p, piece), prior, marker, at, &c, &f);
+      counts[b] += c;
+      if (index->First[b] < 0) index->First[b] = f;
+      prior = p[piece - 1];
+      at += piece;
+    }
   };
   if (n < kParallelCountBytes || workers::Count() == 1) {
     Buffer buf;
     for (size_t b = 0; b < blocks && !bad; ++b) count(b, buf);
   } else {
     std::vector<Buffer> buffers(static_cast<size_t>(workers::Count()));
+    if (!source.InMemory())
+      for (Buffer& b : buffers) b.Make(kPieceBytes);
     workers::ForEach(blocks, [&](size_t b, size_t worker) {
       if (!bad) count(b, buffers[worker]);
     });
@@ -192,6 +212,8 @@ ImportResult Frame::Finish() {
   const Array<Double>& t = time_->Vals;
   if (t.Empty()) return result;
   TakeItemStatistics(*file_);
+  // The worker threads' scratch space goes back to the system.
+  if (parallel_) ReleaseFreeMemory();
   file_->MaxBottom = t(t.Ubound());
   result.Log = file_;
   return result;

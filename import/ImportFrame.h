@@ -46,12 +46,17 @@ size_t FindLineEnd(std::string_view text, size_t pos, size_t* next) {
 // Bytes that are not zero-filled when the buffer grows.
 class Buffer {
 public:
-  // Room for n bytes; what it held is lost when it grows.
-  char* Reserve(size_t n) {
+  char* Data() { return p_.get(); }
+  // Room for n bytes, the `keep` bytes at `from` (inside the buffer) moved
+  // to its start.
+  char* Make(size_t n, const char* from = nullptr, size_t keep = 0) {
     if (n > cap_) {
-      p_.reset();
-      p_.reset(new char[n]);
+      std::unique_ptr<char[]> q(new char[n]);
+      if (keep) std::memcpy(q.get(), from, keep);
+      p_ = std::move(q);
       cap_ = n;
+    } else if (keep && from != p_.get()) {
+      std::memmove(p_.get(), from, keep);
     }
     return p_.get();
   }
@@ -72,18 +77,10 @@ public:
   bool InMemory() const { return file_ == nullptr; }
   // The text, when it is in memory.
   std::string_view Memory() const { return text_; }
-  // The bytes [from, from + n): in place for a text in memory, else read into
-  // buf. False when the file no longer holds them.
-  bool Get(size_t from, size_t n, Buffer& buf, std::string_view* out) const {
-    if (from > size_ || n > size_ - from) return false;
-    if (!file_) {
-      *out = text_.substr(from, n);
-      return true;
-    }
-    char* p = buf.Reserve(std::max<size_t>(n, 1));
-    if (!file_->Read(static_cast<Int64>(from), p, n)) return false;
-    *out = std::string_view(p, n);
-    return true;
+  // Reads n bytes of the file at `from` into out; false when the file no
+  // longer holds them.
+  bool Read(size_t from, char* out, size_t n) const {
+    return file_ && file_->Read(static_cast<Int64>(from), out, n);
   }
   // False when the file has shrunk since it was opened.
   bool Whole() const { return !file_ || file_->SizeNow() >= file_->Size(); }
@@ -92,6 +89,70 @@ private:
   std::string_view text_;
   const FileSlices* file_ = nullptr;
   size_t size_;
+};
+
+// Bytes of a file read at a time.
+inline constexpr size_t kPieceBytes = size_t{32} << 10;
+
+// The lines of bytes [begin, end) of a text, one after the other. A file is
+// read in pieces into buf, which holds the line being read and the rest of
+// its piece; a text in memory is read in place.
+template <LineEnd Marker>
+class LineReader {
+public:
+  LineReader(const Source& source, size_t begin, size_t end, Buffer& buf)
+      : src_(source), pos_(begin), end_(end), heldAt_(begin), buf_(buf) {}
+
+  // The next line (the bytes after the last line end come last, with ended
+  // false) and where it starts. False at the end, and when the file could not
+  // be read (Failed()).
+  bool Next(std::string_view* line, bool* ended, size_t* at) {
+    if (pos_ >= end_ || failed_) return false;
+    *at = pos_;
+    if (src_.InMemory()) return Cut(src_.Memory().substr(pos_, end_ - pos_), true, line, ended);
+    for (;;) {
+      const char* from = buf_.Data() + (pos_ - heldAt_);
+      const size_t have = heldAt_ + held_ - pos_;
+      if (Cut(std::string_view(from, have), heldAt_ + held_ == end_, line, ended)) return true;
+      // The line goes on past what is held: keep it, and read on after it
+      // (the buffer grows only for a line longer than half of it).
+      const size_t room = std::max(kPieceBytes, 2 * have);
+      const size_t piece = std::min(end_ - (heldAt_ + held_), room - have);
+      const size_t next = heldAt_ + held_;
+      char* p = buf_.Make(room, from, have);
+      if (!src_.Read(next, p + have, piece)) {
+        failed_ = true;
+        return false;
+      }
+      heldAt_ = pos_;
+      held_ = have + piece;
+    }
+  }
+  bool Failed() const { return failed_; }
+
+private:
+  // The line at the start of view; with last, view runs to the end.
+  bool Cut(std::string_view view, bool last, std::string_view* line, bool* ended) {
+    size_t after = 0;
+    const size_t e = FindLineEnd<Marker>(view, 0, &after);
+    if (e != std::string_view::npos) {
+      *line = view.substr(0, e);
+      *ended = true;
+      pos_ += after;
+      return true;
+    }
+    if (!last) return false;
+    *line = view;
+    *ended = false;
+    pos_ = end_;
+    return true;
+  }
+
+  const Source& src_;
+  size_t pos_, end_;
+  size_t heldAt_, held_ = 0;  // bytes [heldAt_, heldAt_ + held_) of a file are in buf_
+  Buffer& buf_;
+  bool failed_ = false;
 };
 
 // Where the line ends of a text lie, counted per block of bytes. A line end
@@ -203,9 +264,6 @@ private:
     return std::min(lineBound_, rest / std::max<size_t>(items, 1) + 1);
   }
   void closeProgress();
-  // The line that starts at pos; false when the file could not be read.
-  template <LineEnd Marker>
-  bool NextLine(size_t pos, std::string_view* line, bool* ended, size_t* next);
 
   const Source& source_;
   const ImportProgress& progress_;
@@ -223,13 +281,11 @@ private:
   Int64 memoryAvailable_ = -1;
   String message_;
   bool owns_ = false;  // this import set ImportRunning
+  bool parallel_ = false;  // workers read part of the log
   bool ok_ = false;
   bool failed_ = false;
   bool progressOpen_ = false;
-  // Bytes of a file being read line by line, from byte bufAt_ on.
-  Buffer buf_;
-  std::string_view held_;
-  size_t bufAt_ = 0;
+  Buffer buf_;  // a file's bytes being read line by line
 };
 
 // Counts the line ends of the whole text, per block; in parallel for a large
@@ -243,77 +299,41 @@ String ChangedMessage();
 // for a large log.
 void TakeItemStatistics(File& log);
 
-template <LineEnd Marker>
-bool Frame::NextLine(size_t pos, std::string_view* line, bool* ended, size_t* next) {
-  const size_t n = source_.Size();
-  if (source_.InMemory()) {
-    const std::string_view text = source_.Memory();
-    const size_t end = FindLineEnd<Marker>(text, pos, next);
-    *ended = end != std::string_view::npos;
-    *line = *ended ? text.substr(pos, end - pos) : text.substr(pos);
-    if (!*ended) *next = n;
-    return true;
-  }
-  for (;;) {
-    size_t have = 0;
-    if (pos >= bufAt_ && pos - bufAt_ <= held_.size()) {
-      const std::string_view view = held_.substr(pos - bufAt_);
-      size_t after = 0;
-      const size_t end = FindLineEnd<Marker>(view, 0, &after);
-      if (end != std::string_view::npos) {
-        *line = view.substr(0, end);
-        *ended = true;
-        *next = pos + after;
-        return true;
-      }
-      if (bufAt_ + held_.size() == n) {
-        *line = view;
-        *ended = false;
-        *next = n;
-        return true;
-      }
-      have = view.size();
-    }
-    // Read on from the line's start, at least twice what the line has shown.
-    const size_t want = std::min(n - pos, std::max<size_t>(size_t{64} << 10, 2 * have + 1));
-    held_ = {};
-    if (!source_.Get(pos, want, buf_, &held_)) {
-      Fail(ChangedMessage());
-      return false;
-    }
-    bufAt_ = pos;
-  }
-}
-
 template <LineEnd Marker, class Handler, class Settled>
 size_t Frame::Scan(size_t from, Handler&& handle, Settled&& settled) {
-  size_t pos = from;
   const size_t n = source_.Size();
-  while (pos < n && !failed_) {
-    std::string_view line;
-    bool ended = false;
-    size_t next = n;
-    if (!NextLine<Marker>(pos, &line, &ended, &next)) break;
+  if (failed_ || from >= n) return n;
+  LineReader<Marker> lines(source_, from, n, buf_);
+  std::string_view line;
+  bool ended = false;
+  size_t at = from;
+  while (!failed_ && lines.Next(&line, &ended, &at)) {
     ++lines_;
-    lineStart_ = pos;
+    lineStart_ = at;
     handle(line, ended);
-    pos = next;
-    if (!ended) break;
+    if (!ended) return n;
     ++endsPassed_;
     YieldToNextThread();
-    if (settled()) break;
+    if (settled()) return at + line.size() + (Marker == LineEnd::LF ? 1 : 2);
   }
-  return failed_ ? n : pos;
+  if (lines.Failed()) Fail(ChangedMessage());
+  return n;
 }
 
 template <LineEnd Marker>
 size_t Frame::SkipLine(size_t from) {
+  const size_t n = source_.Size();
+  if (from >= n) return n;
+  LineReader<Marker> lines(source_, from, n, buf_);
   std::string_view line;
   bool ended = false;
-  size_t next = source_.Size();
-  if (from >= source_.Size() || !NextLine<Marker>(from, &line, &ended, &next) || !ended) return source_.Size();
+  size_t at = from;
+  if (!lines.Next(&line, &ended, &at) || !ended) {
+    if (lines.Failed()) Fail(ChangedMessage());
+    return n;
+  }
   ++endsPassed_;
-  return next;
+  return at + line.size() + (Marker == LineEnd::LF ? 1 : 2);
 }
 
 template <LineEnd Marker, class Reader>
@@ -363,36 +383,39 @@ size_t Frame::ReadInParallel(size_t from, Reader& reader) {
   for (Array<Double>* a : arrays) columns.push_back(a->data());
   Double* const* cols = columns.data();
 
+  parallel_ = true;
   std::atomic<size_t> firstStop{slices.size()};
-  std::vector<Buffer> buffers(static_cast<size_t>(workers::Count()));
+  // Each worker's scratch space is made here: the workers allocate nothing
+  // (but room for a line longer than a piece).
+  const size_t count = static_cast<size_t>(workers::Count());
+  std::vector<Buffer> buffers(count);
+  std::vector<decltype(reader.MakeSlicer(cols))> parsers;
+  parsers.reserve(count);
+  for (size_t w = 0; w < count; ++w) {
+    if (!source_.InMemory()) buffers[w].Make(kPieceBytes);
+    parsers.push_back(reader.MakeSlicer(cols));
+  }
   workers::ForEach(slices.size(), [&](size_t k, size_t worker) {
     Slice& s = slices[k];
     if (k > firstStop.load()) return;
-    std::string_view text;
-    if (!source_.Get(s.begin, s.end - s.begin, buffers[worker], &text)) {
-      s.bad = true;
-      return;
-    }
-    auto parser = reader.MakeSlicer(cols);
+    LineReader<Marker> lines(source_, s.begin, s.end, buffers[worker]);
+    auto& parser = parsers[worker];
     size_t row = head + static_cast<size_t>(s.ordinal);
     const bool last = k + 1 == slices.size();
     Int64 endsSeen = 0;
-    for (size_t p = 0; p < text.size();) {
-      size_t next = 0;
-      const size_t end = FindLineEnd<Marker>(text, p, &next);
-      const bool ended = end != std::string_view::npos;
-      if (!ended && !last) {
-        s.bad = true;  // the text differs from what was counted
-        break;
-      }
-      if (ended && endsSeen == s.lines) {
+    std::string_view line;
+    bool ended = false;
+    size_t at = 0;
+    while (lines.Next(&line, &ended, &at)) {
+      // Lines other than those counted: the text is not what was counted.
+      if ((!ended && !last) || (ended && endsSeen == s.lines)) {
         s.bad = true;
         break;
       }
-      const LineKind kind = parser.Parse(ended ? text.substr(p, end - p) : text.substr(p), ended, row);
+      const LineKind kind = parser.Parse(line, ended, row);
       if (kind == LineKind::Stop) {
         s.stopped = true;
-        s.stopAt = s.begin + p;
+        s.stopAt = at;
         size_t seenBefore = firstStop.load();
         while (k < seenBefore && !firstStop.compare_exchange_weak(seenBefore, k)) {
         }
@@ -400,10 +423,9 @@ size_t Frame::ReadInParallel(size_t from, Reader& reader) {
       }
       ++s.seen;
       if (kind == LineKind::Data) ++row, ++s.data;
-      if (!ended) break;
-      ++endsSeen;
-      p = next;
+      if (ended) ++endsSeen;
     }
+    if (lines.Failed()) s.bad = true;
     parser.Flush(row);
     if (!s.stopped && !s.bad && endsSeen != s.lines) s.bad = true;
   });

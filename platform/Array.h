@@ -14,6 +14,9 @@
 namespace array_detail {
 // Set while an array grows without initialising its new elements.
 inline thread_local bool noInit = false;
+// Asks for large pages behind a large array that is about to be written, so
+// that filling it takes fewer page faults.
+void AdviseLargePages(void* p, size_t bytes);
 
 // std::allocator, except that an element made without a value is left
 // uninitialised while noInit is set (for sample arrays that are sized once
@@ -124,6 +127,7 @@ public:
   void ResizeUninitialized(size_t n) {
     static_assert(std::is_trivially_default_constructible_v<T>, "only for plain values");
     ++changes_;
+    const size_t before = v_.size();
     array_detail::noInit = true;
     try {
       v_.resize(n);
@@ -132,6 +136,7 @@ public:
       throw;
     }
     array_detail::noInit = false;
+    if (n > before) array_detail::AdviseLargePages(v_.data() + before, (n - before) * sizeof(T));
   }
   T Pop() {
     if (v_.empty()) throw OutOfBoundsException();

@@ -34,3 +34,6 @@ private:
 Int64 AvailableMemory();
 // Tests stand a figure in for the machine's; -1 goes back to the machine's.
 void SetAvailableMemoryForTesting(Int64 bytes);
+// Gives memory that the process has freed back to the system, after large
+// work whose scratch space is no longer needed.
+void ReleaseFreeMemory();
