@@ -11,7 +11,7 @@ bool g_running = false;
 constexpr size_t kChannelCost = sizeof(Item) + 160;
 // Of the memory the machine can give, this share stays for everything else.
 constexpr Int64 kMarginShare = 8;
-constexpr Int64 kMarginMin = Int64{256} << 20;
+constexpr Int64 kMarginMin = Int64{64} << 20;
 // Texts smaller than this are counted on the calling thread.
 constexpr size_t kParallelCountBytes = size_t{4} << 20;
 
@@ -153,12 +153,12 @@ Frame::~Frame() {
 
 bool Frame::Affords(size_t items, size_t lines, size_t channels, size_t nameBytes) {
   if (failed_) return false;
-  if (memoryBudget_ < 0) return true;
+  if (memoryAvailable_ < 0) return true;
   const Double need = static_cast<Double>(items) * static_cast<Double>(lines) * sizeof(Double) +
                       static_cast<Double>(channels) * kChannelCost + static_cast<Double>(nameBytes);
   if (need <= static_cast<Double>(memoryBudget_)) return true;
   Fail("This Log Needs About " + Megabytes(need) + " MB Of Memory, More Than The Computer Can Give (" +
-       Megabytes(static_cast<Double>(std::max<Int64>(memoryAvailable_, 0))) + " MB Free). It Was Not Opened.");
+       Megabytes(static_cast<Double>(memoryAvailable_)) + " MB Free). It Was Not Opened.");
   return false;
 }
 

@@ -277,8 +277,8 @@ private:
   Int64 endsPassed_ = 0;  // line ends that the scan has passed
   Int64 headers_ = 0;
   Int64 dropped_ = 0, droppedChannels_ = 0, droppedAt_ = 0;
-  Int64 memoryBudget_ = -1;  // bytes; -1: no bound known
-  Int64 memoryAvailable_ = -1;
+  Int64 memoryBudget_ = 0;      // bytes a log may take; below 0 none fits
+  Int64 memoryAvailable_ = -1;  // -1: no bound known
   String message_;
   bool owns_ = false;  // this import set ImportRunning
   bool parallel_ = false;  // workers read part of the log
