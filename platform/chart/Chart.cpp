@@ -136,18 +136,27 @@ void XYChart::RenderTo(const ChartPixels& target) {
   Canvas32 c(target);
   const ChartRect all{0, 0, width_, height_};
   c.Clip(all);
-  c.Fill(all, 0xFF000000u | (static_cast<UInt32>(bgColor_) & 0xFFFFFFu));
-  if (edgeColor_ >= 0) c.Frame(all, 0xFF000000u | (static_cast<UInt32>(edgeColor_) & 0xFFFFFFu));
-
   // The plot area is drawn in a column-major scratch area, where the tall
-  // vertical runs of dense lines are contiguous, then copied out.
+  // vertical runs of dense lines are contiguous, then copied out over the
+  // chart's own background.
   const Int32 l = std::max({plot_.Left, 0}), t = std::max({plot_.Top, 0});
   const Int32 r =
       static_cast<Int32>(std::min<Int64>({static_cast<Int64>(plot_.Left) + plot_.Width, width_, target.Width}));
   const Int32 b =
       static_cast<Int32>(std::min<Int64>({static_cast<Int64>(plot_.Top) + plot_.Height, height_, target.Height}));
-  if (l >= r || t >= b) return;
   const ChartRect area{l, t, r - l, b - t};
+  const UInt32 bg = 0xFF000000u | (static_cast<UInt32>(bgColor_) & 0xFFFFFFu);
+  if (l >= r || t >= b) {
+    c.Fill(all, bg);
+  } else {
+    // Only around the plot area, which the copy covers.
+    c.Fill(ChartRect{0, 0, width_, t}, bg);
+    c.Fill(ChartRect{0, b, width_, height_ - b}, bg);
+    c.Fill(ChartRect{0, t, l, b - t}, bg);
+    c.Fill(ChartRect{r, t, width_ - r, b - t}, bg);
+  }
+  if (edgeColor_ >= 0) c.Frame(all, 0xFF000000u | (static_cast<UInt32>(edgeColor_) & 0xFFFFFFu));
+  if (l >= r || t >= b) return;
   thread_local std::vector<UInt32> scratch;
   scratch.resize(static_cast<size_t>(area.Width) * static_cast<size_t>(area.Height));
   Canvas32 s(scratch.data(), area);
@@ -211,5 +220,14 @@ void XYChart::RenderTo(const ChartPixels& target) {
     }
     DrawByColumns(s, pen, ym, *j.runs, y.data(), j.n, j.extremes.empty() ? nullptr : j.extremes.data());
   }
-  CopyColumns(scratch.data(), area, target);
+  if (samples >= kParallelSamples && workers::Count() > 1) {
+    constexpr Int32 kBand = 64;
+    const UInt32* drawn = scratch.data();  // this thread's scratch, not a worker's
+    workers::ForEach(static_cast<size_t>((area.Height + kBand - 1) / kBand), [&](size_t k, size_t) {
+      const Int32 from = static_cast<Int32>(k) * kBand;
+      CopyColumns(drawn, area, target, from, from + kBand);
+    });
+  } else {
+    CopyColumns(scratch.data(), area, target);
+  }
 }
