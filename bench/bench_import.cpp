@@ -133,7 +133,11 @@ void ImportFile(benchmark::State& state, loggen::Kind kind) {
 
 BENCHMARK_CAPTURE(ImportFile, user, loggen::Kind::User)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(ImportFile, dealer, loggen::Kind::Dealer)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(ImportFile, logger, loggen::Kind::Logger)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ImportFile, logger, loggen::Kind::Logger)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(Import, user, loggen::Kind::User)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Import, dealer, loggen::Kind::Dealer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Import, logger, loggen::Kind::Logger)->Unit(benchmark::kMillisecond)->Iterations(3);

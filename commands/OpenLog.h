@@ -22,10 +22,10 @@ bool OpenLog(LogFormat format, std::string_view text, const String* fileName, co
 
 // What opening a log file came to.
 struct OpenedLogFile {
-  bool Readable = false;                // false: the file could not be opened for reading
+  bool Readable = false;                  // false: the file could not be opened for reading
   LogFormat Format = LogFormat::Unknown;  // chosen by the file's beginning; Unknown: nothing was imported
-  bool Added = false;                   // a log was published
-  String Message;                       // what the user must be told about the log, or empty
+  bool Added = false;                     // a log was published
+  String Message;                         // what the user must be told about the log, or empty
 };
 
 // Opens the log in a file as "Open" does with the file's text: the format

@@ -65,7 +65,8 @@ public:
   // header line that is not a data line stops the slice.
   class Slicer {
   public:
-    Slicer(Double* const* columns, const std::vector<Int32>& slots) : cols_(columns), slots_(slots), values_(slots.size()) {}
+    Slicer(Double* const* columns, const std::vector<Int32>& slots)
+        : cols_(columns), slots_(slots), values_(slots.size()) {}
     LineKind Parse(std::string_view line, bool ended, size_t row) {
       if (Skipped(line)) return LineKind::Skip;
       std::string_view timeField;

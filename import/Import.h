@@ -51,8 +51,7 @@ ImportResult ImportKorvelLoggerOld(std::string_view text, const String* fileName
 ImportResult ImportKorvelUser(const FileSlices& file, const String* fileName, const ImportProgress& progress = {});
 ImportResult ImportKorvelDealer(const FileSlices& file, const String* fileName, const ImportProgress& progress = {});
 ImportResult ImportKorvelLogger(const FileSlices& file, const String* fileName, const ImportProgress& progress = {});
-ImportResult ImportKorvelLoggerOld(const FileSlices& file, const String* fileName,
-                                   const ImportProgress& progress = {});
+ImportResult ImportKorvelLoggerOld(const FileSlices& file, const String* fileName, const ImportProgress& progress = {});
 
 // Which importer a text's beginning selects.
 enum class LogFormat { Unknown, LoggerOld, Logger, User, Dealer };

@@ -79,9 +79,7 @@ public:
   std::string_view Memory() const { return text_; }
   // Reads n bytes of the file at `from` into out; false when the file no
   // longer holds them.
-  bool Read(size_t from, char* out, size_t n) const {
-    return file_ && file_->Read(static_cast<Int64>(from), out, n);
-  }
+  bool Read(size_t from, char* out, size_t n) const { return file_ && file_->Read(static_cast<Int64>(from), out, n); }
   // False when the file has shrunk since it was opened.
   bool Whole() const { return !file_ || file_->SizeNow() >= file_->Size(); }
 
@@ -280,7 +278,7 @@ private:
   Int64 memoryBudget_ = 0;      // bytes a log may take; below 0 none fits
   Int64 memoryAvailable_ = -1;  // -1: no bound known
   String message_;
-  bool owns_ = false;  // this import set ImportRunning
+  bool owns_ = false;      // this import set ImportRunning
   bool parallel_ = false;  // workers read part of the log
   bool ok_ = false;
   bool failed_ = false;

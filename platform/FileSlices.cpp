@@ -1,12 +1,12 @@
 #include "platform/FileSlices.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 std::unique_ptr<FileSlices> FileSlices::Open(const String& path, Int32& err) {
   err = 0;

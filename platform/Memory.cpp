@@ -2,9 +2,9 @@
 #include "platform/Array.h"
 #include "platform/FileSlices.h"
 
-#include <cstdint>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <cstdint>
 
 namespace array_detail {
 

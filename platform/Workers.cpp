@@ -16,6 +16,9 @@ namespace workers {
 namespace {
 std::atomic<Int32> g_count{0};
 thread_local bool t_isWorker = false;
+// Set while this thread waits for a job: a cooperative thread that runs at
+// one of its yields and asks for workers does its work alone.
+thread_local bool t_waiting = false;
 
 // One ForEach: what its threads share.
 struct Job {
@@ -79,6 +82,10 @@ public:
       return;
     }
     wake_.notify_all();
+    struct Waiting {
+      Waiting() { t_waiting = true; }
+      ~Waiting() { t_waiting = false; }
+    } waiting;
     try {
       std::unique_lock<std::mutex> lock(m_);
       while (running_ > 0) {
@@ -147,8 +154,9 @@ void ForEach(size_t n, const std::function<void(size_t, size_t)>& task) {
   Job job;
   job.task = &task;
   job.n = n;
-  if (t_isWorker) {
-    // A task that asks for workers does its part alone.
+  if (t_isWorker || t_waiting) {
+    // A task, or a cooperative thread that runs while workers work, does it
+    // alone.
     std::mutex m;
     job.Work(0, m);
   } else {

@@ -1,8 +1,8 @@
 #include "platform/chart/Raster.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <atomic>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/Workers.h"

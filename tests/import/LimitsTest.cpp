@@ -62,11 +62,13 @@ TEST_F(Limits, ALogThatNeedsMoreMemoryThanTheMachineHasIsNotOpened) {
     String text;
   } cases[] = {
       // 119 samples a line, whatever its length: 1.2 million lines need 1.1 GB.
-      {"logger lines of a 0", LogFormat::Logger, "sample,time,Log,1,2,3,4,5,6,7\r\n" + [] {
-         String s;
-         for (int k = 0; k < 1200000; ++k) s += "0\r\n";
-         return s;
-       }()},
+      {"logger lines of a 0", LogFormat::Logger,
+       "sample,time,Log,1,2,3,4,5,6,7\r\n" +
+           [] {
+             String s;
+             for (int k = 0; k < 1200000; ++k) s += "0\r\n";
+             return s;
+           }()},
       // Three million channels cost more than their samples.
       {"a user header of three million fields", LogFormat::User, "Interval (ms),20\n" + String(3000000, ',') + "\n"},
   };

@@ -2,11 +2,11 @@
 // reading makes, bit for bit: generated logs of every format, the fixtures
 // and awkward texts, cut at every byte; files read by pieces as well as texts
 // in memory; a file that shrinks while it is read.
+#include <unistd.h>
 #include <bit>
 #include <cstdio>
 #include <fstream>
 #include <limits>
-#include <unistd.h>
 
 #include "bench/LogGen.h"
 #include "import/ImportFrame.h"

@@ -49,10 +49,9 @@ TEST(Array, ChangesGrowWithEveryUseThatMayChangeIt) {
   UInt64 c = a.Changes();
   (void)read(1), (void)read.Count(), (void)read.data();
   EXPECT_EQ(a.Changes(), c);  // reading leaves it
-  for (auto change : std::vector<std::function<void()>>{[&] { a(0) = 5; }, [&] { a.Append(4); },
-                                                        [&] { a.Insert(0, 1); }, [&] { a.Remove(0); },
-                                                        [&] { a.Redim(2); }, [&] { a = Array<Int32>{9}; },
-                                                        [&] { a.data()[0] = 3; }, [&] { a.clear(); }}) {
+  for (auto change : std::vector<std::function<void()>>{
+           [&] { a(0) = 5; }, [&] { a.Append(4); }, [&] { a.Insert(0, 1); }, [&] { a.Remove(0); }, [&] { a.Redim(2); },
+           [&] { a = Array<Int32>{9}; }, [&] { a.data()[0] = 3; }, [&] { a.clear(); }}) {
     change();
     EXPECT_GT(a.Changes(), c);
     c = a.Changes();

@@ -2,11 +2,11 @@
 // read by byte ranges.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 #include <vector>
 
 #include "platform/FileSlices.h"
@@ -55,10 +55,13 @@ TEST_F(Workers, CooperativeThreadsRunWhileTheCallerWaits) {
   workers::SetCount(2);
   std::atomic<Int64> turns{0};
   bool stop = false;
+  int nested = 0;
   Thread t;
   t.OnRun = [&](Thread& self) {
     while (!stop) {
       ++turns;
+      // Work asked for while the workers work is done by the asker alone.
+      if (turns == 2) workers::ForEach(3, [&](size_t, size_t worker) { nested += worker == 0; });
       self.Sleep(1);
     }
   };
@@ -69,6 +72,7 @@ TEST_F(Workers, CooperativeThreadsRunWhileTheCallerWaits) {
     for (int k = 0; k < 4000 && turns.load() < from + 3; ++k) usleep(500);
   });
   EXPECT_GE(turns.load(), 3);
+  EXPECT_EQ(nested, 3);
   stop = true;
   while (ThreadScheduler::LiveThreads() > 0) ThreadScheduler::RunSlice(5);
 }
