@@ -80,8 +80,6 @@ public:
   // Reads n bytes of the file at `from` into out; false when the file no
   // longer holds them.
   bool Read(size_t from, char* out, size_t n) const { return file_ && file_->Read(static_cast<Int64>(from), out, n); }
-  // False when the file has shrunk since it was opened.
-  bool Whole() const { return !file_ || file_->SizeNow() >= file_->Size(); }
 
 private:
   std::string_view text_;
@@ -178,15 +176,14 @@ public:
   // Creates the log, named after the file ("DemoFile.csv" without one), and
   // its time channel "Time" as item 1, and counts the text's line ends. Ok()
   // is false for an empty text and inside a running import: then nothing is
-  // created; it is also false when the file could not be read (Message()
-  // says so).
+  // created; it is also false when the file could not be read (Finish()
+  // tells why).
   Frame(const Source& source, const String* fileName, const ImportProgress& progress, LineEnd marker);
   ~Frame();
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
 
   bool Ok() const { return ok_; }
-  const Source& Text() const { return source_; }
   File& Log() { return *file_; }
   // The time channel's samples; one per data line.
   Array<Double>& TimeVals() { return time_->Vals; }
