@@ -278,7 +278,8 @@ void Graph::DrawMe(Boolean redrawNow) {
   ThePlot->xAxis()->setLinearScale(0, Globe::MaxTime, 0, 0);
   ThePlot->layout();
 
-  FinalPic->GetGraphics().DrawPicture(ThePlot->makeChartPicture(), 0, 0);
+  // The chart's picture, rendered in place at (0, 0).
+  ThePlot->RenderInto(*FinalPic);
   DrawTicks(w, h);
   if (redrawNow) DoDraw();
 }

@@ -141,6 +141,10 @@ public:
   virtual void layout() = 0;
   // The chart rendered to a new picture of the chart's size.
   Ref<Picture> makeChartPicture();
+  // The same pixels rendered straight into a picture's top left corner (as
+  // far as it reaches), as drawing makeChartPicture's picture there would
+  // give them.
+  void RenderInto(Picture& pic);
   // The same into a pixel buffer (laid out first when it is not); the buffer's
   // size clips.
   virtual void RenderTo(const ChartPixels& target) = 0;
