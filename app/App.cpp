@@ -1,11 +1,18 @@
 #include "app/App.h"
 
+#include "app/ConfirmWin.h"
 #include "app/LeftBehind.h"
 #include "app/MenuBar1.h"
 #include "app/Preferences.h"
+#include "app/ResourceTexts.h"
 #include "model/Globe.h"
 #include "platform/FolderItem.h"
+#include "platform/Text.h"
 #include "platform/desktop/Dialogs.h"
+#include "platform/desktop/System.h"
+#include "window/HelpPage.h"
+#include "window/ItemSet.h"
+#include "window/Window1.h"
 
 const App::Binding App::kMenuHandlers[25] = {
     {"SaveTemp", &App::SaveTemp_Action},
@@ -70,32 +77,136 @@ void App::Event_Close() {
   if (LaunchNew && LaunchNew->Exists()) LaunchNew->Launch(true);
 }
 
-// The menu commands: each reports its command handled and does no more.
-Boolean App::SaveTemp_Action() { return true; }
-Boolean App::SaveTempAs_Action() { return true; }
-Boolean App::OTemp_Action() { return true; }
-Boolean App::PlayItem_Action() { return true; }
-Boolean App::SkipA_Action() { return true; }
-Boolean App::SkipAS_Action() { return true; }
-Boolean App::SkipB_Action() { return true; }
-Boolean App::SkipBS_Action() { return true; }
-Boolean App::FileOpen_Action() { return true; }
-Boolean App::NewTemp_Action() { return true; }
-Boolean App::MItemDown_Action() { return true; }
-Boolean App::EditTemp_Action() { return true; }
-Boolean App::RemoveItem_Action() { return true; }
-Boolean App::MItemUp_Action() { return true; }
-Boolean App::ResetZoom_Action() { return true; }
-Boolean App::ZoomIn_Action() { return true; }
-Boolean App::ZoomOut_Action() { return true; }
-Boolean App::AddGraph_Action() { return true; }
-Boolean App::DelGraph_Action() { return true; }
-Boolean App::DisableAll_Action() { return true; }
-Boolean App::EditSelectAll_Action() { return true; }
-Boolean App::Demo1_Action() { return true; }
-Boolean App::HelpVisit_Action() { return true; }
-Boolean App::HelpVersion_Action() { return true; }
-Boolean App::FileSaveLatest_Action() { return true; }
+// The menu commands. Each reports its command handled.
+namespace {
+void Dispatch(const String& word, Int32 demo = 0) { Window1()->PCommand(word, demo); }
+
+// Replaces the logger's configuration file with the shipped one, through a
+// temporary file beside it: False, and the file as it was, when the shipped
+// text is missing or the writing fails.
+Boolean WriteLoggerConfig(const Ref<FolderItem>& file) {
+  const String text = x_logcfg::logcfg();
+  if (text.empty()) return false;
+  const Ref<TextOutputStream> out = file->CreateTextFileAtomic();
+  if (!out) return false;
+  out->Write(text);
+  return out->Close();
+}
+}  // namespace
+
+Boolean App::SaveTemp_Action() {
+  Dispatch("STemp");
+  return true;
+}
+Boolean App::SaveTempAs_Action() {
+  Window1()->SaveTemp(nil);
+  return true;
+}
+Boolean App::OTemp_Action() {
+  Window1()->OpenTemp(nil);
+  return true;
+}
+Boolean App::PlayItem_Action() {
+  Dispatch("Play");
+  return true;
+}
+Boolean App::SkipA_Action() {
+  Dispatch("Next");
+  return true;
+}
+Boolean App::SkipAS_Action() {
+  Dispatch("SNext");
+  return true;
+}
+Boolean App::SkipB_Action() {
+  Dispatch("Back");
+  return true;
+}
+Boolean App::SkipBS_Action() {
+  Dispatch("SBack");
+  return true;
+}
+Boolean App::FileOpen_Action() {
+  Dispatch("Open");
+  return true;
+}
+Boolean App::NewTemp_Action() {
+  Dispatch("NTemp");
+  return true;
+}
+// Moves only while Control is held: chosen by its shortcut, not by the mouse.
+Boolean App::MItemDown_Action() {
+  Window1()->GridCode(31);
+  return true;
+}
+Boolean App::EditTemp_Action() {
+  const Ref<class Window1> w = Window1();
+  const Int32 row = w->Grid()->Selection()->FirstSelectedRow();
+  if (row >= 1 && w->GSel && row + 1 <= w->GSel->Items.Ubound()) ItemSet()->ShowMe(w->GSel->Items(row + 1));
+  return true;
+}
+// Removes the selected grid item, as Backspace does in the grid.
+Boolean App::RemoveItem_Action() {
+  Window1()->GridCode(8);
+  return true;
+}
+Boolean App::MItemUp_Action() {
+  Window1()->GridCode(30);
+  return true;
+}
+Boolean App::ResetZoom_Action() {
+  Dispatch("ResetZoom");
+  return true;
+}
+Boolean App::ZoomIn_Action() {
+  Dispatch("ZoomIn");
+  return true;
+}
+Boolean App::ZoomOut_Action() {
+  Dispatch("ZoomOut");
+  return true;
+}
+Boolean App::AddGraph_Action() {
+  Dispatch("Add");
+  return true;
+}
+Boolean App::DelGraph_Action() {
+  Dispatch("Del");
+  return true;
+}
+Boolean App::DisableAll_Action() {
+  Window1()->DisableAll();
+  return true;
+}
+Boolean App::EditSelectAll_Action() {
+  Window1()->EnableAll();
+  return true;
+}
+Boolean App::Demo1_Action() {
+  Dispatch("Open", 1);
+  return true;
+}
+Boolean App::HelpVisit_Action() {
+  ShowURL(HelpPageAddress());
+  return true;
+}
+Boolean App::HelpVersion_Action() {
+  ConfirmWin()->Version();
+  return true;
+}
+Boolean App::FileSaveLatest_Action() {
+  SaveAsDialog dialog;
+  dialog.PromptText = "Plug Your Logger In And Browse To Your Logger Directory. Replace The Existing File When Asked.";
+  dialog.Title = "Update Your Log Configuration File";
+  dialog.Filter = "Text";
+  dialog.SuggestedFileName = "logcfg.txt";
+  const Ref<FolderItem> file = dialog.ShowModal();
+  if (!file) return true;
+  // The logger's storage may show the name in capitals.
+  if (Lowercase(file->Name()) != "logcfg.txt") return true;
+  MsgBox(WriteLoggerConfig(file) ? "Updated Successfully." : "Update Failed.");
+  return true;
+}
 
 Ref<class App> App() {
   Application* current = Application::Current();

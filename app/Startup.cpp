@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/App.h"
+#include "app/ConfirmWin.h"
 #include "app/DLWin.h"
 #include "app/FileTypes1.h"
 #include "app/MenuBar1.h"
@@ -18,6 +19,11 @@ public:
   Ref<MenuBar> WindowMenuBar() override { return MenuBar1(); }
   void SavePrefs() override { Globe::SavePrefs(); }
   ImportProgress Progress() override { return Startup::ProgressWindow(); }
+  Boolean Confirm(const String& question, Int32 defaultButton) override {
+    return ConfirmWin()->Confirm(question, defaultButton);
+  }
+  String DemoLog() override { return x_Torvik::Torvik(); }
+  String AskName(const String& initialText) override { return ConfirmWin()->Name(initialText); }
 };
 }  // namespace
 

@@ -2,8 +2,12 @@
 //
 //   telvane-probe import FILE                    what the imported log holds
 //   telvane-probe render FILE OUT.png [W H]      the picture after opening it
+//   telvane-probe template FILE [OUT]            what the template reader makes of it
+//   telvane-probe unzip ARCHIVE DEST             the archive extracted (bench/ProbeUnzip.h)
 #include "bench/Probe.h"
 #include "bench/ProbeRender.h"
+#include "bench/ProbeTemplate.h"
+#include "bench/ProbeUnzip.h"
 #include "commands/OpenLog.h"
 #include "model/Globe.h"
 #include "platform/FolderItem.h"
@@ -30,7 +34,9 @@ const char* FormatName(LogFormat f) {
 int Usage() {
   std::fprintf(stderr,
                "usage: telvane-probe import FILE\n"
-               "       telvane-probe render FILE OUT.png [WIDTH HEIGHT]\n");
+               "       telvane-probe render FILE OUT.png [WIDTH HEIGHT]\n"
+               "       telvane-probe template FILE [OUT]\n"
+               "       telvane-probe unzip ARCHIVE DEST\n");
   return 1;
 }
 
@@ -101,6 +107,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "import") return RunImport(argv[2]);
     if ((argc == 4 || argc == 6) && std::string(argv[1]) == "render")
       return probe::WithGui(argv[0], [&] { return RunRender(argc, argv); });
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "template")
+      return probe::RunTemplate(argv[2], argc == 4 ? argv[3] : nullptr);
+    if (argc == 4 && std::string(argv[1]) == "unzip") return probe::RunUnzip(argv[2], argv[3]);
     return Usage();
   } catch (const std::exception& e) {
     // The program's run-time exceptions, which its event dispatch would report.

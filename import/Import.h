@@ -68,3 +68,6 @@ ImportResult ImportLog(LogFormat format, const FileSlices& file, const String* f
 // doEvents); a command that opens or closes a log must not start then. A
 // nested import call is refused (makes no log).
 bool ImportRunning();
+// The log that the running import is building, as far as it has got (its
+// channels so far); nil while no import runs.
+Ref<File> ImportingLog();

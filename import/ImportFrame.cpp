@@ -5,6 +5,7 @@
 
 namespace {
 bool g_running = false;
+Ref<File> g_building;
 
 // What a channel costs besides its samples: the item, its handle and list
 // entries, its empty filter list.
@@ -19,6 +20,7 @@ String Megabytes(Double bytes) { return Str(static_cast<Int64>(bytes / 1048576.0
 }  // namespace
 
 bool ImportRunning() { return g_running; }
+Ref<File> ImportingLog() { return g_building; }
 
 namespace importframe {
 
@@ -28,7 +30,8 @@ Tuning& CurrentTuning() {
 }
 
 String ChangedMessage() {
-  return "The File Changed While It Was Being Read, So It Was Not Opened. Open It Again Once Nothing Writes To It.";
+  return "The File Could Not Be Read To Its End: It Changed While It Was Being Read, Or Reading It Failed. It Was "
+         "Not Opened.";
 }
 
 namespace {
@@ -139,6 +142,7 @@ Frame::Frame(const Source& source, const String* fileName, const ImportProgress&
   time_->Vals.reserve(lineBound_);
   padBudget_ = source.Size();
   file_->Items.Append(time_);
+  g_building = file_;
 }
 
 Frame::~Frame() {
@@ -149,6 +153,7 @@ Frame::~Frame() {
     // An import left by an exception still ends; the exception goes on.
   }
   g_running = false;
+  g_building = nil;
 }
 
 bool Frame::Affords(size_t items, size_t lines, size_t channels, size_t nameBytes) {

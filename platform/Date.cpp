@@ -127,7 +127,17 @@ Date Date::FromUnixTime(Int64 seconds) {
   return d;
 }
 
+namespace {
+std::function<Double()>& microsecondsSource() {
+  static std::function<Double()> source;
+  return source;
+}
+}  // namespace
+
+void SetMicrosecondsSource(std::function<Double()> source) { microsecondsSource() = std::move(source); }
+
 Double Microseconds() {
+  if (const auto& source = microsecondsSource()) return source();
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<Double>(ts.tv_sec) * 1e6 + static_cast<Double>(ts.tv_nsec) / 1e3;

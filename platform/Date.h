@@ -2,6 +2,8 @@
 // Dates on the local wall clock, and the program's clocks.
 #include "platform/Types.h"
 
+#include <functional>
+
 // A local date and time. The fields may be set out of their ranges (a Day of
 // 32, a Month of 0); every reading normalises them, so a field set before
 // another never shifts a later one.
@@ -45,5 +47,8 @@ private:
 
 // Microseconds of a monotonic clock (only differences mean something).
 Double Microseconds();
+// Puts another clock behind Microseconds (tests step time with it); an empty
+// function gives the system's clock back.
+void SetMicrosecondsSource(std::function<Double()> source);
 // Sixtieths of a second of the same clock.
 Int64 Ticks();

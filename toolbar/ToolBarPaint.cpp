@@ -11,12 +11,24 @@
 Ref<Picture> ToolBar::NewBuffer(Int32 width, Int32 height) { return NewPicture(width, height, 32); }
 
 void ToolBar::Event_Paint(Graphics&, const Array<Rect>&) {
+  // Nothing to draw with until Setup has given the bar its style.
+  if (!ButtonStyle) return;
   PrepareBuffer();
   if (!gBuffer) return;
+  const Int32 barLength = vertical_ ? Height() : Width();
+  const Boolean arrowRoomKept = hasMore && barLength < LastButtonEnd;
   PrepareButtons(0, 0, Width(), Height());
   if (!ButtonsUsed.Empty()) {
     const TBButton& last = *ButtonsUsed(ButtonsUsed.Ubound());
     LastButtonEnd = vertical_ ? last.y + last.Height : last.x + last.Width;
+  }
+  // A pass that finds the arrow due without having kept room for it has drawn
+  // the arrow over the last painted cell: paint once more with the room kept,
+  // as the next pass would, so that no single repaint leaves that look.
+  if (!arrowRoomKept && hasMore && barLength < LastButtonEnd) {
+    PrepareBuffer();
+    if (!gBuffer) return;
+    PrepareButtons(0, 0, Width(), Height());
   }
   RestorePointerLook();
   StretchControl();

@@ -29,7 +29,8 @@ struct Locks {
 // Bounds, locks and tab order of a visible, enabled control without a help tag.
 void Place(RectControl& c, Bounds bounds, Locks locks, Int32 tabIndex);
 
-// The plain text style: the font at the size, neither bold, italic nor underlined.
+// The plain text style: the font at the size (0: the default size), neither
+// bold, italic nor underlined.
 void PlainText(RectControl& c, const String& font = "Geneva", Double size = 10);
 
 // A push-type bevel button with a centred black caption, no icon, no menu and

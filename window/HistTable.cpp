@@ -155,7 +155,7 @@ void HistTable::AddGrid() {
 void HistTable::AddButton() {
   auto button = New<BevelButton>();
   designed::Place(*button, {314, 0, 60, 22}, {.Left = true, .Top = true}, 1);
-  designed::PlainText(*button, "Arial");
+  designed::PlainText(*button, "Arial", 0);  // the default size
   designed::Bevel(*button, "Untitled", true);
   button->Action = Handler(this, &HistTable::BevelButton1_Action);
   AddControl("BevelButton1", button);

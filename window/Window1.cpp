@@ -57,7 +57,7 @@ void Window1::CreateControls() {
   AddTabPanel();
   AddGraphPanels();
   AddItemGrid();
-  AddToolbarPlace();
+  AddToolbar();
   AddScrollBars();
   AddStatusLine();
   AddPlayTimer();
@@ -72,6 +72,7 @@ Ref<Window1G> Window1::NewPanel(Int32 index, const PanelPlace& place) {
   auto g = New<Window1G>(index);
   designed::Place(*g, place.bounds, place.locks, place.tabIndex);
   g->AcceptFocus(true);
+  g->TabStop(place.tabStop);
   g->UseFocusRing(false);
   g->DoubleBuffer(false);
   g->AcceptTabs(false);
@@ -89,6 +90,7 @@ Ref<Window1G> Window1::NewPanel(Int32 index, const PanelPlace& place) {
   g->MouseDrag = Handler(this, &Window1::G_MouseDrag);
   g->UpdateTime = Handler(this, &Window1::G_UpdateTime);
   g->MouseUp = Handler(this, &Window1::G_MouseUp);
+  g->MouseCancel = Handler(this, &Window1::G_MouseCancel);
   g->KeyDown = Handler(this, &Window1::G_KeyDown);
   AddControl("G", g);
   return g;
@@ -112,8 +114,10 @@ void Window1::AddTabPanel() {
 
 void Window1::AddGraphPanels() {
   NewPanel(1, kFirstPanel);
-  // G(0): off the window, never counted or drawn.
-  NewPanel(0, {.bounds = {-20, 36, 5, 5}, .locks = {}, .tabIndex = 1, .erase = true, .onTab = false});
+  // G(0): off the window, never counted or drawn. The Tab key passes it by:
+  // focused, it would take the selection that ListItems hands straight back
+  // to G(1), leaving G(1) drawn without its marker.
+  NewPanel(0, {.bounds = {-20, 36, 5, 5}, .locks = {}, .tabIndex = 1, .erase = true, .onTab = false, .tabStop = false});
 }
 
 void Window1::AddItemGrid() {
@@ -129,18 +133,6 @@ void Window1::AddItemGrid() {
   grid->CellDblClick = Handler(this, &Window1::Grid_CellDblClick);
   grid->SelectionChanged = Handler(this, &Window1::Grid_SelectionChanged);
   grid->KeyDown = Handler(this, &Window1::Grid_KeyDown);
-}
-
-void Window1::AddToolbarPlace() {
-  // KT: a plain canvas where the toolbar stands.
-  auto kt = New<Canvas>();
-  AddControl("KT", kt);
-  designed::Place(*kt, {0, 0, 970, 23}, {.Left = true, .Top = true, .Right = true}, 3);
-  kt->AcceptFocus(false);
-  kt->UseFocusRing(true);
-  kt->EraseBackground(true);
-  kt->DoubleBuffer(false);
-  kt->AcceptTabs(false);
 }
 
 void Window1::AddScrollBars() {

@@ -10,7 +10,11 @@
 //   Window1Import.cpp    the importers' thin forwards
 //   Window1Render.cpp    the off-screen picture for the probe
 //   Window1Grid.cpp      the item grid, its keys and the status line
-//   Window1Commands.cpp  the commands, templates, playback and mouse handlers
+//   Window1Commands.cpp  the commands
+//   Window1Templates.cpp template files and template tabs
+//   Window1Cursor.cpp    the time cursor, the "Value" column, the panels' mouse
+//   Window1Playback.cpp  the playback loop, the scroll bars, the re-cut of the span
+//   Window1Toolbar.cpp   the toolbar's set-up and keys, the Play button's timer
 //   Window1Version.cpp   the version check
 #include "commands/OpenLog.h"
 #include "graph/Graph.h"
@@ -22,10 +26,12 @@
 #include "platform/desktop/Timer.h"
 #include "platform/desktop/Window.h"
 #include "platform/grid/DataGrid.h"
+#include "toolbar/ToolBar.h"
 #include "window/Designed.h"
 
 class FolderItem;
 class MenuItem;
+enum class LogFormat;
 
 // A graph panel of the window's control array G. Members 1 to GCount are the
 // panels; member 0 lies off the window and never draws.
@@ -75,8 +81,7 @@ public:
   // The member of the control array G with that index; nil when none.
   Ref<Graph> G(Int32 index) const;
   Ref<DataGrid> Grid() const { return ControlNamed<DataGrid>("Grid"); }
-  // The toolbar's place, a plain canvas.
-  Ref<Canvas> KT() const { return ControlNamed<Canvas>("KT"); }
+  Ref<ToolBar> KT() const { return ControlNamed<ToolBar>("KT"); }
   Ref<ScrollBar> Scroll() const { return ControlNamed<ScrollBar>("Scroll"); }
   Ref<ScrollBar> Scroll1() const { return ControlNamed<ScrollBar>("Scroll1"); }
   Ref<Label> Stat() const { return ControlNamed<Label>("Stat"); }
@@ -144,11 +149,15 @@ public:
   void ResetZoom() override;
   void PCommand(const String& command, Int32 demo);
 
-  // Templates.
+  // Templates: nil file asks with a dialog.
   void SaveTemp(const Ref<FolderItem>& file);
   void OpenTemp(const Ref<FolderItem>& file);
   void ClearTemp();
   void NewTemp();
+  // Saves the shown template tab into its file in the template folder when
+  // that file exists and the caption is a plain name; else asks with the
+  // save dialog ("STemp").
+  void SaveShownTemplate();
 
   // Importers (nil file: the demo log) and their helpers.
   void ImportKorvelUser(const String& text, const Ref<FolderItem>& file);
@@ -164,6 +173,12 @@ public:
   Double Signed8(Double x);
 
   void CheckVersion(Boolean direct);
+
+  // The toolbar: builds it when it opens, carries out a button's key, shows
+  // the help tag of the button under the pointer.
+  void KT_Open(ToolBar& kt);
+  void KT_Action(ToolBar& kt, const String& key, const String& caption);
+  void KT_HelpTagText(ToolBar& kt, const String& text);
 
   // What the graph panels ask of the window (with ResetZoom).
   const Graph* SelectedGraph() const override { return GSel.get(); }
@@ -187,6 +202,7 @@ private:
     Int32 tabIndex = 0;
     Boolean erase = false;
     Boolean onTab = true;
+    Boolean tabStop = true;
   };
   static const PanelPlace kFirstPanel;
 
@@ -194,7 +210,7 @@ private:
   void AddTabPanel();
   void AddGraphPanels();
   void AddItemGrid();
-  void AddToolbarPlace();
+  void AddToolbar();
   void AddScrollBars();
   void AddStatusLine();
   void AddPlayTimer();
@@ -215,10 +231,54 @@ private:
   void MoveItem(Int32 row, Int32 step);
   // Every item of the selected panel shown or hidden, then listed and redrawn.
   void SetAllShown(Boolean shown);
+
+  // A new, hidden, empty panel on the shown page, counted in GCount.
+  Ref<Window1G> NewTemplatePanel(Double curTime);
+
+  // Time cursor, graph mouse and playback.
+public:
+  // Ends a taken press on a panel whose release cannot come (the panel was
+  // hidden or closed during it): the playback thread goes on.
+  void G_MouseCancel(Graph& g);
+  // One pass of the playback loop: returns the ms the thread then sleeps.
+  Int32 PlaybackPass();
+
+private:
+  // The panel whose taken press holds the playback thread; nullptr between
+  // presses. Compared only, never used.
+  const Graph* pressPanel_ = nullptr;
+  // Suspends Thread1 once for the press on g, and resumes it once at its end.
+  void HoldPlayback(const Graph& g);
+  void ReleasePlayback(const Graph& g);
+  // SPlay = the clock minus the selected panel's cursor; nothing while none is selected.
+  void RebasePlayback();
+
+  // The command dispatcher's steps (Window1Commands.cpp).
+  void OpenLogCommand(Boolean demo);
+  void CloseAllLogs();
+  void StepCursor(Int32 step);
+  void TogglePlay();
+  // The first graph panel becomes the selected one when none is.
+  void SelectFirstIfNone();
+  // Asks whether to take new items when the selected panel holds items; a
+  // No sets Globe::IgnoreNew.
+  void AskAboutNewItems();
+  // Reads the chosen file and imports it with the importer its beginning
+  // selects, or says why nothing was imported.
+  void ImportChosenFile(const Ref<FolderItem>& file);
+  // The importer of that format under the window's name.
+  void ImportAs(LogFormat format, const String& text, const Ref<FolderItem>& file);
+  // With the span at its new length: centres it on the selected panel's
+  // cursor, re-cuts every log, keeps the cursor on its moment and redraws.
+  void RecentreOnCursor();
 };
 
 // The open main window, or a new one, built and opened before it is returned.
 Ref<class Window1> Window1();
+
+// The command word that a toolbar key passes to PCommand; "" for the keys that
+// the toolbar handler carries out itself ("Gauge", "Help") and for any other.
+String ToolbarCommandWord(const String& key);
 
 // Builds a main window that is never shown, of the given content size, offers
 // it the logs in Globe::Files as opening a log does (GraphAddItems, ListItems,

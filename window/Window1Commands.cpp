@@ -1,32 +1,204 @@
-// Window1: the commands, templates, playback loop and the panels' mouse and
-// key handlers. None of them acts; a click on a panel selects it through its
-// focus.
+// Window1: the command dispatcher and the panels' key handler.
+#include "commands/CommandWords.h"
+#include "import/Import.h"
+#include "model/File.h"
+#include "model/Globe.h"
+#include "platform/Date.h"
+#include "platform/FolderItem.h"
+#include "platform/desktop/Dialogs.h"
+#include "platform/desktop/System.h"
+#include "toolbar/ToolBar.h"
 #include "window/Window1.h"
+#include "window/Window1Host.h"
 
-void Window1::PCommand(const String&, Int32) {}
+namespace {
+// Holds a flag set for as long as a command runs, however it ends.
+struct FlagScope {
+  explicit FlagScope(Boolean& f) : flag(f) { flag = true; }
+  ~FlagScope() { flag = false; }
+  Boolean& flag;
+};
 
-void Window1::SaveTemp(const Ref<FolderItem>&) {}
+Double ClockMs() { return Microseconds() / 1000.0; }
 
-void Window1::OpenTemp(const Ref<FolderItem>&) {}
+Boolean LogLoaded() { return Globe::Files.Ubound() >= 1; }
+}  // namespace
 
-void Window1::ClearTemp() {}
-
-void Window1::NewTemp() {}
-
-// A click still selects the panel through its focus.
-Boolean Window1::G_MouseDown(Graph& g, Int32, Int32) {
-  g.SetFocus();
-  return false;
+void Window1::PCommand(const String& command, Int32 demo) {
+  const std::optional<CommandWord> word = FindCommandWord(command);
+  if (!word) return;
+  switch (*word) {
+    case CommandWord::Open: OpenLogCommand(demo == 1); break;
+    case CommandWord::CloseAll: CloseAllLogs(); break;
+    case CommandWord::OTemp: OpenTemp(nil); break;
+    case CommandWord::STemp: SaveShownTemplate(); break;
+    case CommandWord::SAsTemp: SaveTemp(nil); break;
+    case CommandWord::NTemp: NewTemp(); break;
+    case CommandWord::CloseTemp:
+      ClearTemp();
+      Redraw();
+      ListItems();
+      SetFile(1);
+      break;
+    case CommandWord::Add: AddGraph(); break;
+    case CommandWord::Del: DeleteGraph(0, GSel); break;
+    case CommandWord::SBack:
+    case CommandWord::Back:
+    case CommandWord::SNext:
+    case CommandWord::Next: StepCursor(CursorStep(*word)); break;
+    case CommandWord::Play: TogglePlay(); break;
+    case CommandWord::ResetZoom: {
+      FlagScope moving(SPUpdate);
+      Globe::MaxTime = kResetSpan;
+      RecentreOnCursor();
+      // After the redraw, which still sees the zoom as it was.
+      Globe::Zoom = false;
+      break;
+    }
+    case CommandWord::ZoomIn: {
+      const std::optional<Int32> span = ZoomedInSpan(Globe::MaxTime);
+      if (!span) break;
+      FlagScope moving(SPUpdate);
+      Globe::Zoom = true;
+      Globe::MaxTime = *span;
+      RecentreOnCursor();
+      break;
+    }
+    case CommandWord::ZoomOut: {
+      const std::optional<Int32> span = ZoomedOutSpan(Globe::MaxTime, MaxBottom);
+      if (!span) break;
+      FlagScope moving(SPUpdate);
+      Globe::Zoom = false;
+      Globe::MaxTime = *span;
+      RecentreOnCursor();
+      break;
+    }
+  }
 }
 
-void Window1::G_MouseDrag(Graph&, Int32, Int32) {}
+void Window1::SelectFirstIfNone() {
+  if (!GSel || GSel->Index() == 0) GSel = G(1);
+}
 
-void Window1::G_MouseUp(Graph&, Int32, Int32) {}
+void Window1::AskAboutNewItems() {
+  if (!GSel || GSel->Items.Ubound() < 1) return;
+  Window1Host* host = TheWindow1Host();
+  const Boolean take =
+      !host || host->Confirm("Would you like to import any items that aren't currently part of the open template?", 1);
+  if (!take) Globe::IgnoreNew = true;
+}
 
-Boolean Window1::G_KeyDown(Graph&, const String&) { return false; }
+void Window1::OpenLogCommand(Boolean demo) {
+  // An import in progress lets events run; its log is not in Globe::Files yet.
+  if (LogLoaded() || ImportRunning()) {
+    MsgBox("Only one file at a time for now.");
+    return;
+  }
+  DoneProcessing = false;
+  // Cleared however the command ends: the answer holds for this one log only.
+  struct ForgetAnswer {
+    ~ForgetAnswer() { Globe::IgnoreNew = false; }
+  } forget;
+  Tab()->Value(0);
+  if (demo) {
+    SelectFirstIfNone();
+    AskAboutNewItems();
+    Grid()->Rows(0);
+    Window1Host* host = TheWindow1Host();
+    ImportKorvelUser(host ? host->DemoLog() : String(), nil);
+    if (!LogLoaded()) MsgBox("The demo log could not be read, so no log was opened.");
+    GraphAddItems();
+  } else {
+    const Ref<FolderItem> file = GetOpenFolderItem("");
+    SelectFirstIfNone();
+    // Emptied also when the dialog was cancelled.
+    G(1)->ClearItems();
+    if (file) {
+      AskAboutNewItems();
+      Grid()->Rows(0);
+      ImportChosenFile(file);
+      GraphAddItems();
+    }
+  }
+  ListItems();
+  Redraw();
+  SetFile(1);
+  DoneProcessing = true;
+}
 
-void Window1::G_UpdateTime(Graph&, Double) {}
+void Window1::ImportChosenFile(const Ref<FolderItem>& file) {
+  // Read by slices, never held whole; what the importer found is shown there.
+  const OpenedLogFile opened = ImportLogFile(file);
+  if (!opened.Readable) {
+    MsgBox("The file \"" + file->Name() + "\" could not be read.");
+    return;
+  }
+  if (opened.Format == LogFormat::Unknown) {
+    MsgBox("The file \"" + file->Name() + "\" is not a log that Telvane can read.");
+    return;
+  }
+  if (!opened.Added && opened.Message.empty())
+    MsgBox("The log \"" + file->Name() + "\" holds no data lines, so no log was opened.");
+}
 
-void Window1::Timer1_Action(Timer&) {}
+void Window1::CloseAllLogs() {
+  // An import in progress appends its log once it ends.
+  if (ImportRunning()) return;
+  DoneProcessing = false;
+  Globe::Files.Redim(0);
+  // With no log the span bar rests at 0; the span starts there too, so the
+  // next log shows from its beginning.
+  Globe::Start = 0;
+  SetTime(0);
+  Redraw();
+  ListItems();
+  SetFile(1);
+  DoneProcessing = true;
+}
 
-void Window1::Thread1_Run(Thread&) {}
+void Window1::StepCursor(Int32 step) {
+  const std::optional<Int32> t = SteppedCursor(CurTime, step, Globe::MaxTime);
+  if (!t) return;
+  FlagScope moving(SPUpdate);
+  SetTime(*t);
+  // A running playback goes on from the new cursor.
+  SPlay = ClockMs() - CurTime;
+}
+
+void Window1::TogglePlay() {
+  if (GSel) SPlay = ClockMs() - CurTime;
+  Globe::Play = LogLoaded() ? !Globe::Play : false;
+  if (const Ref<ToolBar> bar = KT()) bar->SelectButton("Play", Globe::Play);
+}
+
+void Window1::RecentreOnCursor() {
+  // With no panel selected yet the first one's cursor counts.
+  const Ref<Graph> g = SourcePanel();
+  const Recentring r = Recentre(Globe::Start, g ? g->CurTime : 0, Globe::MaxTime);
+  if (r.Moves) {
+    Scroll1()->Value(r.Start);
+    Globe::Start = r.Start;
+  } else {
+    // The bar's handler moves the span start.
+    Scroll1()->Value(0);
+  }
+  ResetZoom();
+  SetTime(static_cast<Double>(static_cast<Int64>(r.Moment) - Globe::Start));
+  const Int32 start = Globe::Start;
+  Redraw();
+  // Redraw narrows the span bar to the longest log; when that moved the span
+  // start, the cursor goes back to its moment.
+  if (Globe::Start != start) SetTime(static_cast<Double>(static_cast<Int64>(r.Moment) - Globe::Start));
+}
+
+Boolean Window1::G_KeyDown(Graph&, const String& key) {
+  if (Keyboard::ControlKey() && !key.empty()) {
+    const Boolean option = Keyboard::OptionKey();
+    switch (static_cast<unsigned char>(key[0])) {
+      case 28: PCommand(option ? "SBack" : "Back", 0); break;
+      case 29: PCommand(option ? "SNext" : "Next", 0); break;
+      default: break;
+    }
+  }
+  return false;
+}

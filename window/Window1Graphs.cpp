@@ -1,5 +1,4 @@
-// Window1: the graph panels on the pages of the tab panel, the selection, the
-// cursor and the re-cut of the visible span.
+// Window1: the graph panels on the pages of the tab panel and the selection.
 #include "model/File.h"
 #include "model/Globe.h"
 #include "platform/Numbers.h"
@@ -190,27 +189,4 @@ void Window1::SetCol(const String& name, Color colour) {
     }
     YieldToNextThread();
   }
-}
-
-void Window1::SetTime(Double t) {
-  CurTime = ToInt32(t);
-  for (Int32 i = 1; i <= GCount; ++i) G(i)->DrawTime(t);
-}
-
-void Window1::ResetZoom() { Globe::CutAllLogs(); }
-
-void Window1::Scroll_ValueChanged(ScrollBar& bar) {
-  if (Globe::CurFile < 1 || Globe::CurFile > Globe::Files.Ubound()) return;
-  const Ref<File> f = Globe::Files(Globe::CurFile);
-  f->Offset = bar.Value();
-  f->Apply();
-  Redraw();
-}
-
-void Window1::Scroll1_ValueChanged(ScrollBar& bar) {
-  if (Globe::Files.Ubound() < 1) return;
-  // The span never starts before the logs, also while the bar's range is negative.
-  Globe::Start = std::max<Int32>(0, bar.Value());
-  ResetZoom();
-  Redraw();
 }

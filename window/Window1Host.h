@@ -1,8 +1,11 @@
 #pragma once
 // What the main window asks of the program that runs it: the menu bar it
-// shows, the saving of the preferences when it closes and the progress window
-// of its imports. The program registers its host at start-up; without one the
-// window has no menu bar, writes no preferences and imports without progress.
+// shows, the saving of the preferences when it closes, the progress window
+// of its imports, the yes/no question, the name prompt of a new template tab
+// and the shipped demo log. The program registers its host at start-up;
+// without one the window has no menu bar, writes no preferences, imports
+// without progress, takes every question as answered Yes, gets "" for every
+// name and has no demo log.
 #include "import/Import.h"
 #include "platform/Ref.h"
 
@@ -17,6 +20,15 @@ public:
   virtual void SavePrefs() = 0;
   // The hooks of the progress window around an import.
   virtual ImportProgress Progress() = 0;
+  // Asks the question in the program's confirmation dialog; True for Yes.
+  // defaultButton: 0 makes No the default, 1 Yes.
+  virtual Boolean Confirm(const String& question, Int32 defaultButton) = 0;
+  // The whole text of the shipped demo log; "" when it cannot be read.
+  virtual String DemoLog() = 0;
+
+  // The name prompt ("Enter A Name") starting with the text: the typed name,
+  // or "" when cancelled. Without a prompt, "".
+  virtual String AskName(const String&) { return {}; }
 };
 
 // The host the main window asks; nullptr for none.

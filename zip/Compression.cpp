@@ -1,8 +1,8 @@
 #include "zip/Compression.h"
 
+#include <zlib.h>
 #include <algorithm>
 #include <array>
-#include <zlib.h>
 
 namespace {
 constexpr size_t kChunk = 16384;
@@ -84,6 +84,8 @@ String ZStream::Read(Int32 count) {
   }
   return result;
 }
+
+Int32 ZStream::InputLeft() const { return s_->ready ? static_cast<Int32>(s_->z.avail_in) : 0; }
 
 void ZStream::Close() {
   if (closed_) return;

@@ -43,6 +43,9 @@ public:
   // 0 no error, 1 the end of the member was reached, other values errors
   // (zlib's codes; a member cut short gives Z_BUF_ERROR, -5).
   Int32 ErrorValue() const { return error_; }
+  // Input pulled from the reader that the decompressor has not used: after
+  // the end of the member, bytes that followed it.
+  Int32 InputLeft() const;
 
 private:
   struct State;

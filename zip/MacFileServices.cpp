@@ -24,8 +24,7 @@ Int32 PBSetCatInfoSync(const Ref<MemoryBlock>&) { return fnfErr; }
 
 namespace {
 bool usable(const Ref<MemoryBlock>& fsRef, UInt32 whichInfo, const Ref<MemoryBlock>& info) {
-  return fsRef && fsRef->Size() > 0 && whichInfo == kFSCatInfoPermissions && info &&
-         info->Size() >= kCatalogInfoSize;
+  return fsRef && fsRef->Size() > 0 && whichInfo == kFSCatInfoPermissions && info && info->Size() >= kCatalogInfoSize;
 }
 }  // namespace
 

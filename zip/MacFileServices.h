@@ -12,10 +12,10 @@
 namespace MacFS {
 
 constexpr Int32 noErr = 0;
-constexpr Int32 fnfErr = -43;             // no such file or fork
+constexpr Int32 fnfErr = -43;  // no such file or fork
 constexpr Int32 paramErr = -50;
-constexpr Int32 rfNumErr = -51;           // no fork open by that number
-constexpr Int32 icPrefNotFoundErr = -666; // no mapping for the name
+constexpr Int32 rfNumErr = -51;            // no fork open by that number
+constexpr Int32 icPrefNotFoundErr = -666;  // no mapping for the name
 
 constexpr UInt32 kFSCatInfoPermissions = 0x400;
 constexpr Int32 kCatalogInfoSize = 144;   // the catalog record

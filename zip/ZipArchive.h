@@ -1,9 +1,11 @@
 #pragma once
 // One ZIP archive file: opened for reading or writing (a missing file is
 // created), its central directory held as a list of entries counted from 1,
-// and closed, with the directory written back when it changed. Failures are
-// reported by the result, with a fixed text in ErrorMessage; entries of a
-// closed archive and indexes out of range raise.
+// members added from files, folders and streams, entries removed, replaced
+// and duplicated, the members compacted, and closed, with the directory
+// written back when it changed. Failures are reported by the result, with a
+// fixed text in ErrorMessage; entries of a closed archive and indexes out of
+// range raise.
 #include "zip/SeqDataStreams.h"
 #include "zip/ZipArchiveData.h"
 #include "zip/ZipEntry.h"
@@ -38,6 +40,52 @@ public:
   virtual Ref<ZipProgressNotifier> ProgressMonitor();
   virtual Boolean IsOpen();
   virtual Boolean IsWritable();
+
+  // Writes the directory now; the archive stays open. Raises on a closed
+  // archive.
+  virtual Boolean Flush();
+  // The comment's bytes are written as they are, at most 65,535 of them.
+  virtual Boolean SetComment(std::string_view comment);
+  // Remembers the end of the members and the entry count; Rollback forgets
+  // the entries added since, and the next directory write drops their data.
+  virtual void Mark();
+  virtual Boolean Rollback();
+  // Take an entry out of the list, or put another in its place; the member's
+  // bytes stay in the file until Compact. Raise on a closed archive and for
+  // an index outside 1 to EntryCount.
+  virtual Boolean RemoveEntry(Int32 index);
+  virtual Ref<ZipEntry> ReplaceEntry(Int32 index, const Ref<ZipEntry>& entry);
+  // Moves the listed members together from offset 0 on. Nothing moves when a
+  // local header is damaged or members overlap. Raises on a closed archive.
+  virtual Boolean Compact();
+
+  // Add one file or folder under its own name at the top ("Docs/" for a
+  // folder), or under rawPath; the result is the new entry's index, else 0
+  // or a negative code with the reason in ErrorMessage.
+  virtual Int32 AddItemToRoot(const Ref<FolderItem>& item, Int32 mbMode);
+  virtual Int32 AddItemWithRawPath(const Ref<FolderItem>& item, std::string_view rawPath, Int32 mbMode);
+  // Adds everything inside folder, depth first, under path (normalised to
+  // end in one "/"); the folder itself gets no member, nor does the archive's
+  // own file.
+  virtual Boolean AddFolderContents(const Ref<FolderItem>& folder, std::string_view path, Int32 mbMode,
+                                    Boolean followAliases);
+  // One member from the caller's streams (unopened); a resource fork only
+  // behind a MacBinary header, else RuntimeException.
+  virtual Int32 AddItemByStreams(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen,
+                                 const Ref<SeqDataInputStream>& rsrcStream, Int32 rsrcLen,
+                                 const Ref<MemoryBlock>& macBinaryHeader, std::string_view rawPath,
+                                 const Ref<ZipExtraField>& extra, const Ref<Date>& modDate);
+  // A second entry, under rawPath, for entry's member, written with the next
+  // directory; its extra field (given, else entry's local one) must be as
+  // long as entry's central one. Other readers refuse such entries.
+  virtual Int32 AddFakeDuplicate(const Ref<ZipEntry>& entry, std::string_view rawPath, const Ref<Date>& date,
+                                 const Ref<ZipExtraField>& extra);
+  // item's path below base, "/"-separated, "" when it is not below base.
+  virtual String RawPath(const Ref<FolderItem>& base, const Ref<FolderItem>& item);
+  // The names cleaned and joined by "/".
+  virtual String RawPath(const Array<String>& names);
+  // The name holds neither "/" nor a backslash.
+  virtual Boolean IsValidName(std::string_view name);
 
   // MacBinary III headers (128 bytes, big-endian) and ZipIt extra fields.
   virtual Ref<MemoryBlock> MakeMacBinaryHeader(const Ref<FolderItem>& item);
@@ -88,14 +136,21 @@ protected:
                             Int32 mbMode, Boolean addUnixPerm, Boolean sizeOnly);
   virtual Boolean z_abort(const Ref<FolderItem>& item, Int32 code, const String& message, Boolean mayContinue);
   virtual Int32 z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen,
-                      const Ref<SeqDataInputStream>& rsrcStream, Int32 rsrcLen,
-                      const Ref<MemoryBlock>& macBinaryHeader, std::string_view rawPath, const Ref<Date>& modDate,
-                      const Ref<ZipExtraField>& extra);
+                      const Ref<SeqDataInputStream>& rsrcStream, Int32 rsrcLen, const Ref<MemoryBlock>& macBinaryHeader,
+                      std::string_view rawPath, const Ref<Date>& modDate, const Ref<ZipExtraField>& extra);
   virtual void z_noWriteMsg();
   virtual Boolean z_writeDirectory();
-  virtual Ref<MemoryBlock> z_makeMBHdr(Int32 dataLength, Int32 rsrcLength, std::string_view name,
-                                       std::string_view type, std::string_view creator, const Ref<Date>& created,
-                                       const Ref<Date>& modified, const Ref<FolderItem>& item);
+  virtual void z_ArrayQuickSort(Int32 lo, Int32 hi);
+  virtual Int32 z_partition(Int32 lo, Int32 hi);
+  virtual Int32 z_Compare(Int32 a, Int32 b);
+  virtual void z_Swap(Int32 a, Int32 b);
+  // Copies count bytes of the archive from one offset down to another.
+  virtual void z_copy(Int32 from, Int32 to, Int32 count);
+  // The same file-system object (links followed).
+  virtual Boolean z_sameFolderItem(const Ref<FolderItem>& a, const Ref<FolderItem>& b);
+  virtual Ref<MemoryBlock> z_makeMBHdr(Int32 dataLength, Int32 rsrcLength, std::string_view name, std::string_view type,
+                                       std::string_view creator, const Ref<Date>& created, const Ref<Date>& modified,
+                                       const Ref<FolderItem>& item);
   virtual Int32 z_dblToLong(Double value);
   virtual String z_pathToEncName(std::string_view path);
   virtual Ref<MemoryBlock> z_cloneMB(const Ref<MemoryBlock>& block);
@@ -121,4 +176,6 @@ protected:
 
 private:
   void forgetArchive();
+  // item is the open archive's own file.
+  bool isArchiveFile(const Ref<FolderItem>& item);
 };

@@ -33,9 +33,7 @@ String ZipArchiveData::decodeFromZip(std::string_view stored) {
   return ConvertEncoding(stored, *archiveEncoding, *Encodings::UTF8());
 }
 
-String ZipArchiveData::cleanName(std::string_view name) {
-  return ReplaceAll(ReplaceAll(name, "/", "-"), "\\", "-");
-}
+String ZipArchiveData::cleanName(std::string_view name) { return ReplaceAll(ReplaceAll(name, "/", "-"), "\\", "-"); }
 
 Int32 ZipArchiveData::lastInStr(std::string_view text, std::string_view pattern) {
   Int32 p = InStrB(text, pattern);
@@ -50,9 +48,7 @@ Int32 ZipArchiveData::lastInStr(std::string_view text, std::string_view pattern)
 
 Int32 ZipArchiveData::shiftRight16(Int32 value) { return static_cast<Int32>(static_cast<UInt32>(value) >> 16); }
 
-Int32 ZipArchiveData::shiftLeft16(Int32 value) {
-  return static_cast<Int32>(static_cast<UInt32>(value & 0xFFFF) << 16);
-}
+Int32 ZipArchiveData::shiftLeft16(Int32 value) { return static_cast<Int32>(static_cast<UInt32>(value & 0xFFFF) << 16); }
 
 Boolean ZipArchiveData::isFakeEntry(const MemoryBlock& header, Int32 localFlags) {
   const Int32 central = header.UInt16Value(8);

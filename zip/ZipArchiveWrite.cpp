@@ -1,19 +1,47 @@
-// Writing the central directory back, and the member writer as far as the
-// directory writer needs it: a member without data.
+// The member writer, the central directory writer, the archive comment, and
+// mark and rollback.
 #include <algorithm>
 #include <new>
+#include <optional>
 
 #include "platform/Thread.h"
+#include "zip/Compression.h"
 #include "zip/ZipArchive.h"
+#include "zip/ZipFormatLimits.h"
+#include "zip/ZipStreamAdapters.h"
+
+using namespace zipformat;
 
 namespace {
 constexpr const char* kReadOnly = "Archive was opened read-only";
 constexpr const char* kEmptyName = "Name must not be empty";
+constexpr const char* kNameTooLong = "Name must not be longer than 65535 bytes";
 constexpr const char* kStoreFailed = "An unexpected error occured while storing an item";
+constexpr const char* kAborted = "Aborted";
+constexpr const char* kReadFailed = "Read error, the archived item may be corrupted";
+constexpr const char* kWriteFailed = "Write error, the archived item may be corrupted";
+constexpr const char* kDataOpenFailed = "Opening the source data stream failed";
+constexpr const char* kRsrcOpenFailed = "Opening the source rsrc stream failed";
+constexpr const char* kTooManyEntries = "An archive holds at most 65535 entries";
+constexpr const char* kCommentTooLong = "The archive comment must not be longer than 65535 bytes";
+constexpr const char* kFieldTooLong = "An entry's name, extra field or comment is longer than 65535 bytes";
 constexpr const char* kExtraMismatch = "Internal error (extra field length mismatch)";
 constexpr const char* kDirWriteException = "Internal error (Exception in z_writeDirectory)";
 
-Int32 padded(Int32 n) { return static_cast<Int32>((static_cast<UInt32>(n) + 127u) & ~127u); }
+constexpr UInt32 kLocalSignature = 0x04034B50;
+constexpr UInt32 kCentralSignature = 0x02014B50;
+constexpr UInt32 kEndSignature = 0x06054B50;
+constexpr Int64 kLocalHeaderSize = 30;
+constexpr Int64 kCentralHeaderSize = 46;
+constexpr Int64 kEndRecordSize = 22;
+constexpr Int64 kMacBinaryHeaderSize = 128;
+// The gzip framing of the compressor's output: a 10-byte header dropped on
+// the way to the archive, an 8-byte trailer (CRC-32, length) at its end.
+constexpr Int32 kGzipHeader = 10;
+constexpr Int64 kGzipTrailer = 8;
+
+// A fork length rounded up to a multiple of 128.
+Int64 padded(Int64 n) { return (n + 127) & ~Int64{127}; }
 }  // namespace
 
 void ZipArchive::z_noWriteMsg() { errmsg = kReadOnly; }
@@ -29,66 +57,173 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
       return -50;
     }
     const String storedName = z_pathToEncName(rawPath);
+    if (static_cast<Int64>(storedName.size()) > kMaxField16) {
+      errmsg = kNameTooLong;
+      return -50;
+    }
     if (!rsrcStream || !macBinaryHeader) rsrcLen = 0;
     if (!dataStream) dataLen = 0;
-    Int32 total = dataLen;
+    // Everything that can refuse the member does so before a byte is written:
+    // fork lengths the header does not announce, sizes that do not fit the
+    // 32-bit fields, an entry count past the directory's 16-bit one.
+    Int64 total64 = dataLen;
     if (macBinaryHeader) {
-      if (macBinaryHeader->Int32Value(83) != dataLen || macBinaryHeader->Int32Value(87) != rsrcLen) {
+      if (macBinaryHeader->Size() < kMacBinaryHeaderSize || macBinaryHeader->Int32Value(83) != dataLen ||
+          macBinaryHeader->Int32Value(87) != rsrcLen) {
         errmsg = kStoreFailed;
         return -2;
       }
-      total = static_cast<Int32>(128u + static_cast<UInt32>(padded(dataLen)) + static_cast<UInt32>(padded(rsrcLen)));
+      total64 = kMacBinaryHeaderSize + padded(dataLen) + padded(rsrcLen);
     }
-    if (total != 0) {
-      // Only members without data are written here.
-      errmsg = kStoreFailed;
+    if (dataLen < 0 || rsrcLen < 0 || total64 > kMaxOffset || d->entries_1.Ubound() >= kMaxField16) {
+      errmsg = d->entries_1.Ubound() >= kMaxField16 ? kTooManyEntries : kStoreFailed;
       return -2;
     }
+    const Int32 total = static_cast<Int32>(total64);
 
     Int32 dosDate = 0, dosTime = 0;
-    if (modDate) {
-      dosDate = std::max(modDate->Year() - 1980, 0) * 512 + modDate->Month() * 32 + modDate->Day();
-      dosTime = modDate->Hour() * 2048 + modDate->Minute() * 32 + modDate->Second() / 2;
-    }
+    if (modDate) DosDateTime(*modDate, dosDate, dosTime);
     String extraData;
     if (extra) {
       extraData = extra->AsData();
       extra->Lock();
     }
+    if (static_cast<Int64>(extraData.size()) > kMaxField16) {
+      errmsg = kStoreFailed;
+      return -2;
+    }
+    const Int32 method = total > 0 ? 8 : 0;
 
-    Ref<MemoryBlock> header = NewMemoryBlock(46);
+    Ref<MemoryBlock> header = NewMemoryBlock(kCentralHeaderSize);
     header->LittleEndian = true;
-    header->SetUInt32Value(0, 0x02014B50);
+    header->SetUInt32Value(0, kCentralSignature);
     header->SetUInt8Value(4, 20);
     header->SetUInt8Value(5, static_cast<UInt8>(d->defaultOSMadeBy & 0xFF));
     header->SetUInt16Value(6, 20);
-    header->SetUInt16Value(10, 0);
+    header->SetUInt16Value(8, 0);
+    header->SetUInt16Value(10, static_cast<UInt16>(method));
     header->SetUInt16Value(12, static_cast<UInt16>(dosTime));
     header->SetUInt16Value(14, static_cast<UInt16>(dosDate));
     header->SetInt32Value(24, total);
     header->SetUInt16Value(28, static_cast<UInt16>(storedName.size()));
     header->SetUInt16Value(30, static_cast<UInt16>(extraData.size()));
-    const Ref<TextEncoding> utf8 = Encodings::UTF8();
-    header->SetInt32Value(38, *d->archiveEncoding == *utf8 ? 1 : 0);
+    header->SetInt32Value(38, *d->archiveEncoding == *Encodings::UTF8() ? 1 : 0);
 
     Ref<ZipEntry> entry = New<ZipEntry>(d, header, storedName, extra, "");
     d->dirty = true;
 
-    s.SetPosition(startOfDirInArchive);
-    s.WriteUInt32(0x04034B50);
+    const Int64 localStart = startOfDirInArchive;
+    s.SetPosition(localStart);
+    s.WriteUInt32(kLocalSignature);
     s.Write(header->StringValue(6, 10));
-    s.WriteInt32(0);      // CRC-32
-    s.WriteInt32(total);  // compressed size: the data is stored
+    s.WriteInt32(0);                        // CRC-32, filled in below
+    s.WriteInt32(method == 8 ? 0 : total);  // compressed size
     s.WriteInt32(total);
     s.WriteUInt16(static_cast<UInt16>(storedName.size()));
     s.WriteUInt16(static_cast<UInt16>(extraData.size()));
     s.Write(storedName);
     if (!extraData.empty()) s.Write(extraData);
-    const Int64 memberEnd = s.Position();
+    const Int64 dataStart =
+        localStart + kLocalHeaderSize + static_cast<Int64>(storedName.size()) + static_cast<Int64>(extraData.size());
 
-    header->SetInt32Value(16, 0);
-    header->SetInt32Value(20, 0);
-    header->SetInt32Value(42, startOfDirInArchive);
+    Int32 crc = 0;
+    Int64 memberEnd = dataStart;
+    if (total > 0) {
+      Ref<ZipProgressNotifier> monitor = ProgressMonitor();
+      Boolean abort = false;
+      if (monitor) monitor->zipProgress(entry, total, 0, abort);
+      Int64 done = 0;
+      Ref<ZipBinaryStreamWriter> writer;
+      std::optional<ZStream> deflater;
+      if (!abort) {
+        writer = New<ZipBinaryStreamWriter>(d->zipStream, kGzipHeader);
+        deflater.emplace(true, writer, nil);
+        const Int32 chunk = std::max<Int32>(d->copyChunkSize, 2 * kMacBinaryHeaderSize);
+        // The first read after a MacBinary header makes one chunk with it.
+        bool afterHeader = false;
+        auto copy = [&](SeqDataInputStream& in, Int64 length) {
+          Int64 remaining = length;
+          while (remaining > 0 && !abort) {
+            const Int64 count = std::min<Int64>(remaining, afterHeader ? chunk - kMacBinaryHeaderSize : chunk);
+            afterHeader = false;
+            String got = in.Read(static_cast<Int32>(count));
+            if (static_cast<Int64>(got.size()) > count) got.resize(static_cast<size_t>(count));
+            deflater->Write(got);
+            remaining -= count;
+            done += static_cast<Int64>(got.size());
+            if (monitor && done < total) monitor->zipProgress(entry, total, static_cast<Int32>(done), abort);
+            YieldToNextThread();
+          }
+        };
+        auto pad = [&](Int64 length) {
+          const Int64 zeros = padded(length) - length;
+          if (zeros > 0) {
+            deflater->Write(String(static_cast<size_t>(zeros), '\0'));
+            done += zeros;
+          }
+        };
+        if (macBinaryHeader) {
+          deflater->Write(macBinaryHeader->StringValue(0, kMacBinaryHeaderSize));
+          done = kMacBinaryHeaderSize;
+          afterHeader = true;
+          if (dataStream) {
+            if (!dataStream->Open()) {
+              errmsg = kDataOpenFailed;
+              return -38;
+            }
+            copy(*dataStream, dataLen);
+            dataStream->Close();
+          }
+          pad(dataLen);
+          if (rsrcStream) {
+            if (!rsrcStream->Open()) {
+              errmsg = kRsrcOpenFailed;
+              return -38;
+            }
+            copy(*rsrcStream, rsrcLen);
+            rsrcStream->Close();
+          }
+          pad(rsrcLen);
+        } else {
+          if (!dataStream->Open()) {
+            errmsg = kDataOpenFailed;
+            return -38;
+          }
+          copy(*dataStream, total);
+          dataStream->Close();
+        }
+        deflater->Close();
+      }
+      if (monitor) monitor->zipProgress(entry, total, total, abort);
+      if (abort) {
+        errmsg = kAborted;
+        return 0;
+      }
+      if (done != total) {
+        errmsg = kReadFailed;
+        return -2;
+      }
+      const Int64 end = s.Position();
+      const Int64 written = writer->BytesWritten();
+      if (deflater->ErrorValue() != 0 || written < kGzipTrailer || s.WriteError() || end != dataStart + written ||
+          end > kMaxOffset) {
+        errmsg = kWriteFailed;
+        return -2;
+      }
+      memberEnd = end - kGzipTrailer;
+      s.SetPosition(memberEnd);
+      crc = s.ReadInt32();
+      s.SetPosition(localStart + 14);
+      s.WriteInt32(crc);
+      s.WriteInt32(static_cast<Int32>(memberEnd - dataStart));
+    } else if (s.WriteError() || memberEnd > kMaxOffset) {
+      errmsg = kWriteFailed;
+      return -2;
+    }
+
+    header->SetInt32Value(16, crc);
+    header->SetInt32Value(20, static_cast<Int32>(memberEnd - dataStart));
+    header->SetInt32Value(42, static_cast<Int32>(localStart));
     startOfDirInArchive = static_cast<Int32>(memberEnd);
     d->entries_1.Append(entry);
     return d->entries_1.Ubound();
@@ -105,18 +240,40 @@ Boolean ZipArchive::z_writeDirectory() {
   if (!d->dirty) return true;
   try {
     BinaryStream& s = *d->zipStream;
+    // Everything is checked before the first byte of the directory is
+    // written, so that a refusal leaves the file as it was.
+    if (static_cast<Int64>(comment_.size()) > kMaxField16) {
+      errmsg = kCommentTooLong;
+      return false;
+    }
+    if (d->entries_1.Ubound() > kMaxField16) {
+      errmsg = kTooManyEntries;
+      return false;
+    }
     // Every archive written begins with a local header.
     if (d->entries_1.Ubound() == 0) z_zip(nil, 0, nil, 0, nil, "/", nil, nil);
     const Int32 n = d->entries_1.Ubound();
-    // Every entry is checked before the first byte is written, so that a
-    // refusal never leaves the file without its end record.
+    Int64 dirSize = 0;
     for (Int32 i = 1; i <= n; ++i) {
       Ref<ZipEntry> e = d->entries_1(i);
-      if (static_cast<Int64>(e->ExtraFieldInCentralDir()->AsData().size()) != e->z_Header()->UInt16Value(30)) {
+      const Int64 extraLength = static_cast<Int64>(e->ExtraFieldInCentralDir()->AsData().size());
+      if (extraLength != e->z_Header()->UInt16Value(30)) {
         errmsg = kExtraMismatch;
         return false;
       }
+      const Int64 nameLength = static_cast<Int64>(e->z_origEncodedName().size());
+      const Int64 commentLength = static_cast<Int64>(e->z_origEncodedComment().size());
+      if (nameLength > kMaxField16 || extraLength > kMaxField16 || commentLength > kMaxField16) {
+        errmsg = kFieldTooLong;
+        return false;
+      }
+      dirSize += kCentralHeaderSize + nameLength + extraLength + commentLength;
     }
+    if (startOfDirInArchive + dirSize + kEndRecordSize + static_cast<Int64>(comment_.size()) > kMaxOffset) {
+      errmsg = kTooLarge;
+      return false;
+    }
+
     s.SetPosition(startOfDirInArchive);
     for (Int32 i = 1; i <= n; ++i) {
       Ref<ZipEntry> e = d->entries_1(i);
@@ -133,8 +290,7 @@ Boolean ZipArchive::z_writeDirectory() {
       s.Write(comment);
       YieldToNextThread();
     }
-    const Int64 dirSize = s.Position() - startOfDirInArchive;
-    s.WriteUInt32(0x06054B50);
+    s.WriteUInt32(kEndSignature);
     s.WriteUInt16(0);
     s.WriteUInt16(0);
     s.WriteUInt16(static_cast<UInt16>(n));
@@ -158,4 +314,44 @@ Boolean ZipArchive::z_writeDirectory() {
     errmsg = kDirWriteException;
     return false;
   }
+}
+
+Boolean ZipArchive::Flush() {
+  if (!writeMode) {
+    z_noWriteMsg();
+    return false;
+  }
+  if (!entriesRead) throw RuntimeException();
+  return z_writeDirectory();
+}
+
+Boolean ZipArchive::SetComment(std::string_view comment) {
+  if (!writeMode) {
+    z_noWriteMsg();
+    return false;
+  }
+  if (static_cast<Int64>(comment.size()) > kMaxField16) {
+    errmsg = kCommentTooLong;
+    return false;
+  }
+  comment_ = String(comment);
+  d->dirty = true;
+  return true;
+}
+
+void ZipArchive::Mark() {
+  markDirStart = startOfDirInArchive;
+  markEntries = d->entries_1.Ubound();
+  marked = true;
+}
+
+Boolean ZipArchive::Rollback() {
+  if (marked && startOfDirInArchive >= markDirStart && d->entries_1.Ubound() >= markEntries) {
+    startOfDirInArchive = markDirStart;
+    d->entries_1.Redim(markEntries);
+    d->dirty = true;
+    return true;
+  }
+  marked = false;
+  return false;
 }

@@ -53,10 +53,8 @@ void ZipEntry::z_checkRawPath() {
     YieldToNextThread();
   }
   if (!current.empty()) path.Append(current);
-  if (current.size() >= 2 && current.compare(0, 2, "._") == 0)
-    z_hasDittoName = true;
-  else if (path.Count() > 0 && path(0) == "__MACOSX")
-    z_hasDittoName = true;
+  if (current.size() >= 2 && current.compare(0, 2, "._") == 0) z_hasDittoName = true;
+  else if (path.Count() > 0 && path(0) == "__MACOSX") z_hasDittoName = true;
 }
 
 Int32 ZipEntry::CompressedSize() { return header->Int32Value(20); }

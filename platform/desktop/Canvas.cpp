@@ -4,6 +4,7 @@
 #include "platform/desktop/Window.h"
 
 #include <QEnterEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +25,8 @@ public:
   // The control still owns this widget (not detached from its window).
   bool alive() const { return owner_ && owner_->widget() == this; }
   Qt::MouseButton pressButton = Qt::NoButton;
+  // Ends a taken press whose release will not come here.
+  void cancelPress();
 
 protected:
   void paintEvent(QPaintEvent* e) override;
@@ -33,6 +36,8 @@ protected:
   void mouseDoubleClickEvent(QMouseEvent* e) override { mousePressEvent(e); }
   void enterEvent(QEnterEvent* e) override;
   void leaveEvent(QEvent* e) override;
+  void hideEvent(QHideEvent* e) override;
+  void changeEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
   bool focusNextPrevChild(bool next) override;
 };
@@ -115,9 +120,28 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
   if (!d.surface.isNull()) p.drawImage(r.topLeft(), d.surface, r);
 }
 
+void CanvasWidget::cancelPress() {
+  if (!pressTaken) return;
+  pressTaken = false;
+  pressButton = Qt::NoButton;
+  if (!alive()) return;
+  Canvas* c = owner_;
+  // Also reached while the canvas is being taken apart, when nothing may own it any more.
+  auto keep = c->weak_from_this().lock();
+  if (!keep) return;
+  Dispatch([&] { c->Event_MouseCancel(); });
+}
+
 void CanvasWidget::mousePressEvent(QMouseEvent* e) {
   e->accept();
-  if (!alive() || pressTaken) return;
+  if (!alive()) return;
+  if (pressTaken) {
+    // Another button during the press belongs to it.
+    if (e->button() != pressButton && (e->buttons() & pressButton)) return;
+    // The release of the last press went elsewhere.
+    cancelPress();
+    if (!alive()) return;
+  }
   Canvas* c = owner_;
   auto keep = c->shared_from_this();
   const QPoint pt = e->position().toPoint();
@@ -133,6 +157,10 @@ void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
   Canvas* c = owner_;
   auto keep = c->shared_from_this();
   const QPoint pt = e->position().toPoint();
+  if (pressTaken && !(e->buttons() & pressButton)) {
+    cancelPress();
+    if (!alive()) return;
+  }
   if (e->buttons() != Qt::NoButton) {
     if (pressTaken) Dispatch([&] { c->Event_MouseDrag(pt.x(), pt.y()); });
   } else {
@@ -174,6 +202,16 @@ void CanvasWidget::keyPressEvent(QKeyEvent* e) {
   else e->ignore();
 }
 
+void CanvasWidget::hideEvent(QHideEvent* e) {
+  QWidget::hideEvent(e);
+  cancelPress();
+}
+
+void CanvasWidget::changeEvent(QEvent* e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::EnabledChange && !isEnabled()) cancelPress();
+}
+
 bool CanvasWidget::focusNextPrevChild(bool next) {
   if (owner_ && owner_->AcceptTabs()) return false;
   return QWidget::focusNextPrevChild(next);
@@ -199,7 +237,7 @@ Graphics& Canvas::GetGraphics() {
 
 void Canvas::AcceptFocus(Boolean b) {
   acceptFocus_ = b;
-  if (QWidget* w = widget()) w->setFocusPolicy(b ? Qt::StrongFocus : Qt::NoFocus);
+  ApplyFocusPolicy(b);
 }
 
 void Canvas::Backdrop(const Ref<Picture>& p) {
@@ -224,7 +262,7 @@ QWidget* Canvas::CreateWidget(QWidget* parent) { return new CanvasWidget(parent,
 
 void Canvas::ApplyToWidget() {
   RectControl::ApplyToWidget();
-  if (QWidget* w = widget()) w->setFocusPolicy(acceptFocus_ ? Qt::StrongFocus : Qt::NoFocus);
+  ApplyFocusPolicy(acceptFocus_);
   impl_->resize(Width(), Height());
 }
 
@@ -236,7 +274,10 @@ void Canvas::UpdateGeometry() {
 void Canvas::RaiseOpen() { Event_Open(); }
 
 void Canvas::Detach() {
-  if (auto* w = static_cast<CanvasWidget*>(widget())) w->owner_ = nullptr;
+  if (auto* w = static_cast<CanvasWidget*>(widget())) {
+    w->cancelPress();
+    w->owner_ = nullptr;
+  }
   RectControl::Detach();
 }
 
@@ -258,6 +299,9 @@ void Canvas::Event_MouseDrag(Int32 x, Int32 y) {
 }
 void Canvas::Event_MouseUp(Int32 x, Int32 y) {
   if (MouseUp) MouseUp(*this, x, y);
+}
+void Canvas::Event_MouseCancel() {
+  if (MouseCancel) MouseCancel(*this);
 }
 void Canvas::Event_MouseMove(Int32 x, Int32 y) {
   if (MouseMove) MouseMove(*this, x, y);

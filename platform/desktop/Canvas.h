@@ -6,11 +6,12 @@
 // resize, not for every exposure of the window.
 //
 // Mouse: MouseDown returns True to receive the MouseDrag and MouseUp events of
-// that press; False swallows the rest of it. MouseMove comes with no button
-// down. KeyDown gets the framework's key text (left arrow Chr(28), right 29,
-// up 30, down 31, Backspace 8, Delete 127, Return 13, Enter 3, Tab 9,
-// Escape 27, Home 1, End 4, Page Up 11, Page Down 12, else the typed text) and
-// returns True when it handled the key.
+// that press; False swallows the rest of it. A taken press ends with exactly
+// one MouseUp or, when its release cannot reach the canvas (the canvas is
+// hidden, disabled or closed during the press, or the button went up
+// elsewhere), one MouseCancel. MouseMove comes with no button down. KeyDown gets the framework's key text (left arrow
+// Chr(28), right 29, up 30, down 31, Backspace 8, Delete 127, Return 13, Enter 3, Tab 9, Escape 27, Home 1, End 4, Page
+// Up 11, Page Down 12, else the typed text) and returns True when it handled the key.
 //
 // A subclass handles an event itself by overriding Event_...; the default
 // calls the slot that the window bound.
@@ -46,6 +47,7 @@ public:
   std::function<bool(Canvas&, Int32, Int32)> MouseDown;
   std::function<void(Canvas&, Int32, Int32)> MouseDrag;
   std::function<void(Canvas&, Int32, Int32)> MouseUp;
+  std::function<void(Canvas&)> MouseCancel;
   std::function<void(Canvas&, Int32, Int32)> MouseMove;
   std::function<void(Canvas&)> MouseEnter;
   std::function<void(Canvas&)> MouseExit;
@@ -58,6 +60,7 @@ public:
   virtual Boolean Event_MouseDown(Int32 x, Int32 y);
   virtual void Event_MouseDrag(Int32 x, Int32 y);
   virtual void Event_MouseUp(Int32 x, Int32 y);
+  virtual void Event_MouseCancel();
   virtual void Event_MouseMove(Int32 x, Int32 y);
   virtual void Event_MouseEnter();
   virtual void Event_MouseExit();

@@ -92,6 +92,25 @@ void RectControl::HelpTag(const String& s) {
 
 void RectControl::TabIndex(Int32 i) { tabIndex_ = i; }
 
+namespace {
+// The widget's focus policy with the Tab key's part set or cleared.
+void applyTabStop(QWidget* w, bool tabStop) {
+  if (!w || w->focusPolicy() == Qt::NoFocus) return;
+  const int policy = tabStop ? (w->focusPolicy() | Qt::TabFocus) : (w->focusPolicy() & ~Qt::TabFocus);
+  w->setFocusPolicy(static_cast<Qt::FocusPolicy>(policy));
+}
+}  // namespace
+
+void RectControl::TabStop(Boolean b) {
+  tabStop_ = b;
+  applyTabStop(impl_->widget, b);
+}
+
+void RectControl::ApplyFocusPolicy(Boolean acceptFocus) {
+  if (QWidget* w = impl_->widget)
+    w->setFocusPolicy(!acceptFocus ? Qt::NoFocus : tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void RectControl::TextFont(const String& f) {
   textFont_ = f;
   ApplyFont();
@@ -183,6 +202,7 @@ void RectControl::ApplyToWidget() {
   if (!w) return;
   w->setEnabled(enabled_);
   w->setToolTip(ToQString(helpTag_));
+  applyTabStop(w, tabStop_);
   ApplyFont();
   UpdateGeometry();
   UpdateVisibility();

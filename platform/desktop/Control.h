@@ -89,6 +89,10 @@ public:
   // Keyboard order within the container (lower first).
   Int32 TabIndex() const { return tabIndex_; }
   void TabIndex(Int32 i);
+  // The Tab key moves the focus onto the control (when it takes the focus at
+  // all); False: it takes the focus by a click or by code only.
+  Boolean TabStop() const { return tabStop_; }
+  void TabStop(Boolean b);
 
   // Font of a text control. "System" and size 0 are the platform's defaults;
   // "Geneva" falls back to the system's sans font where it is missing.
@@ -140,6 +144,8 @@ protected:
   virtual void UpdateGeometry();
   virtual void UpdateVisibility();
   void ApplyFont();
+  // The widget takes the focus by a click and, when TabStop, by the Tab key; or not at all.
+  void ApplyFocusPolicy(Boolean acceptFocus);
 
 private:
   struct Impl;
@@ -149,6 +155,7 @@ private:
   Boolean visible_ = true, enabled_ = true, autoDeactivate_ = true;
   String helpTag_;
   Int32 tabIndex_ = 0;
+  Boolean tabStop_ = true;
   String textFont_ = "System";
   Double textSize_ = 0;
   Boolean bold_ = false, italic_ = false, underline_ = false;

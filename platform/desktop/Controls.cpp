@@ -133,7 +133,7 @@ void BevelButton::Icon(const Ref<Picture>& p) {
 }
 void BevelButton::AcceptFocus(Boolean b) {
   acceptFocus_ = b;
-  if (QWidget* w = widget()) w->setFocusPolicy(b ? Qt::StrongFocus : Qt::NoFocus);
+  ApplyFocusPolicy(b);
 }
 void BevelButton::Push() { Event_Action(); }
 void BevelButton::Event_Action() {
@@ -158,7 +158,7 @@ void BevelButton::ApplyToWidget() {
   b->setText(ToQString(caption_));
   b->setCheckable(buttonType_ != PushType);
   b->setChecked(value_);
-  b->setFocusPolicy(acceptFocus_ ? Qt::StrongFocus : Qt::NoFocus);
+  ApplyFocusPolicy(acceptFocus_);
   QPalette pal = b->palette();
   pal.setColor(QPalette::ButtonText, ToQColor(textColor_));
   if (hasBackColor_) pal.setColor(QPalette::Button, ToQColor(backColor_));
@@ -464,7 +464,7 @@ void ScrollBar::LiveScroll(Boolean b) {
 }
 void ScrollBar::AcceptFocus(Boolean b) {
   acceptFocus_ = b;
-  if (QWidget* w = widget()) w->setFocusPolicy(b ? Qt::StrongFocus : Qt::NoFocus);
+  ApplyFocusPolicy(b);
 }
 void ScrollBar::Event_ValueChanged() {
   if (ValueChanged) ValueChanged(*this);
@@ -494,7 +494,7 @@ void ScrollBar::ApplyToWidget() {
   s->setSingleStep(std::max(1, lineStep_));
   s->setPageStep(std::max(1, pageStep_));
   s->setTracking(liveScroll_);
-  s->setFocusPolicy(acceptFocus_ ? Qt::StrongFocus : Qt::NoFocus);
+  ApplyFocusPolicy(acceptFocus_);
   pushRange();
 }
 

@@ -71,6 +71,20 @@ QString qtFilter(const String& filter) {
   return parts.join(QStringLiteral(";;"));
 }
 
+// The first extension of the first known type of the filter, without its
+// dot: what a save dialog adds to a name typed without one.
+QString defaultSuffix(const String& filter) {
+  for (const String& name : splitList(filter)) {
+    FileType* t = FindFileType(name);
+    if (!t) continue;
+    for (String ext : splitList(t->Extensions)) {
+      if (!ext.empty() && ext[0] == '.') ext = ext.substr(1);
+      if (!ext.empty()) return ToQString(ext);
+    }
+  }
+  return {};
+}
+
 String recordAndAnswer(const char* kind, const FileDialog& d, const String& suggested) {
   Responder::ShownItem item;
   item.Kind = kind;
@@ -100,6 +114,7 @@ String runFileDialog(const FileDialog& d, QFileDialog::AcceptMode mode, QFileDia
   dlg.setFileMode(fileMode);
   const QString filter = qtFilter(d.Filter);
   if (!filter.isEmpty()) dlg.setNameFilter(filter);
+  if (mode == QFileDialog::AcceptSave) dlg.setDefaultSuffix(defaultSuffix(d.Filter));
   if (d.InitialDirectory) dlg.setDirectory(ToQString(d.InitialDirectory->NativePath()));
   if (!suggested.empty()) dlg.selectFile(ToQString(suggested));
   if (!d.PromptText.empty() && !d.Title.empty()) {

@@ -159,7 +159,8 @@ struct MenuItem::Impl {
 
   void update() {
     if (!action) return;
-    action->setText(ToQString(owner->text_));
+    // A separator is a line only: its "-" is no caption.
+    action->setText(owner->IsSeparator() ? QString() : ToQString(owner->text_));
     action->setSeparator(owner->IsSeparator());
     action->setEnabled(owner->enabled_);
     action->setVisible(owner->visible_);

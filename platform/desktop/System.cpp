@@ -83,7 +83,17 @@ Boolean AsyncCommandKey() { return now().testFlag(Qt::ControlModifier); }
 
 namespace System {
 
+namespace {
+std::function<Boolean()>& mouseDownSource() {
+  static std::function<Boolean()> source;
+  return source;
+}
+}  // namespace
+
+void SetMouseDownSource(std::function<Boolean()> source) { mouseDownSource() = std::move(source); }
+
 Boolean MouseDown() {
+  if (const auto& source = mouseDownSource()) return source();
   if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
   return QGuiApplication::mouseButtons() != Qt::NoButton;
 }

@@ -3,6 +3,8 @@
 // state, the keyboard and mouse state, clocks and localised texts.
 #include "platform/Ref.h"
 
+#include <functional>
+
 // The clipboard's text. Under the test responder it is a text kept in the
 // process (Responder::SetClipboardText), never the desktop's clipboard.
 class Clipboard {
@@ -37,6 +39,9 @@ Boolean AsyncCommandKey();
 namespace System {
 // A mouse button is held down right now.
 Boolean MouseDown();
+// Puts another source behind MouseDown (tests hold a button with it); an
+// empty function gives the system's state back.
+void SetMouseDownSource(std::function<Boolean()> source);
 // The pointer's position on the screen.
 Int32 MouseX();
 Int32 MouseY();

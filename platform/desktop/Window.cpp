@@ -126,7 +126,14 @@ struct Window::Impl : qtaccess::Surface {
   // Look: the frame's flags and modality, the back colour, the menu bar and
   // the shortcuts of the menus.
   void applyFlags();
+  // Window managers that draw every title-bar button whatever the hints say
+  // (openbox): a state that the window's own buttons do not offer is undone.
+  void keepDesignedState();
   bool isModalFrame() const { return frame == MovableModal || frame == ModalDialog || frame == Sheet; }
+  // Placed in the middle of its parent window or of the screen.
+  bool isCentred() const {
+    return placement == ParentWindow || placement == MainScreen || placement == ParentWindowScreen || isModalFrame();
+  }
   void applyBackground();
   void rebuildMenus();
 
@@ -195,6 +202,20 @@ void Window::Impl::applyFlags() {
   if (wasVisible) topWidget->show();
 }
 
+void Window::Impl::keepDesignedState() {
+  if (!topWidget) return;
+  const Qt::WindowFlags f = topWidget->windowFlags();
+  Qt::WindowStates refused;
+  if (!f.testFlag(Qt::WindowMaximizeButtonHint)) refused |= Qt::WindowMaximized | Qt::WindowFullScreen;
+  if (!f.testFlag(Qt::WindowMinimizeButtonHint)) refused |= Qt::WindowMinimized;
+  if (!(topWidget->windowState() & refused)) return;
+  // Not from inside the state change itself.
+  QPointer<QWidget> w = topWidget.data();
+  QTimer::singleShot(0, w, [w, refused] {
+    if (w && (w->windowState() & refused)) w->setWindowState(w->windowState() & ~refused);
+  });
+}
+
 void Window::Impl::applyBackground() {
   if (!content) return;
   content->setAutoFillBackground(hasBackColor);
@@ -221,10 +242,12 @@ void Window::Impl::rebuildMenus() {
     qmenubar->hide();
   }
   // Shortcuts of the application's menu bar work in every window, as they
-  // do with a menu bar at the top of the screen.
+  // do with a menu bar at the top of the screen, but a modal window holds the
+  // user to itself: behind it, as behind a modal dialog on the Mac, the menus
+  // take no keys.
   std::vector<QAction*> actions;
   if (Application* app = Application::Current())
-    if (auto bar = app->MenuBar()) desktop::CollectCommandActions(*bar, actions);
+    if (auto bar = app->MenuBar(); bar && !isModalFrame()) desktop::CollectCommandActions(*bar, actions);
   if (menuBar) desktop::CollectCommandActions(*menuBar, actions);
   std::sort(actions.begin(), actions.end());
   actions.erase(std::unique(actions.begin(), actions.end()), actions.end());
@@ -245,7 +268,7 @@ void Window::Impl::computePlacement() {
       }
   }
   int x = area.x() + (area.width() - width) / 2;
-  int y = area.y() + (area.height() - height) / 3;
+  int y = area.y() + (area.height() - height) / 2;
   if (placement == DefaultPlacement && !isModalFrame()) {
     const int n = static_cast<int>(desktop::WindowList().size()) - 1;
     x = avail.x() + 40 + 20 * (n % 8);
@@ -281,6 +304,8 @@ void Window::Impl::setSize(Int32 w, Int32 h, bool byCode) {
   width = w;
   height = h;
   anchor(dw, dh);
+  // A centred window that nothing has moved stays centred at its new size.
+  if (byCode && !positioned && isCentred() && state != NotBuilt) computePlacement();
   if (byCode) pushGeometry();
   if (state != Open) return;
   auto keep = self->shared_from_this();
@@ -333,6 +358,7 @@ void Window::Impl::userMoved(QPoint p) {
     pendingPositions.pop_front();
     if (q == p) return;
   }
+  positioned = true;
   setPosition(p.x(), p.y() + menuHeight(), false);
 }
 
@@ -381,6 +407,8 @@ void TopWidget::closeEvent(QCloseEvent* e) {
   }
   e->ignore();
   Window* w = owner_;
+  // Without a close box the window's own buttons are the only way out.
+  if (!w->CloseButton()) return;
   auto keep = w->shared_from_this();
   w->RequestClose(false);
 }
@@ -416,6 +444,7 @@ void TopWidget::keyPressEvent(QKeyEvent* e) {
 
 void TopWidget::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
+  if (owner_ && e->type() == QEvent::WindowStateChange) owner_->impl().keepDesignedState();
   if (!owner_ || e->type() != QEvent::ActivationChange) return;
   Window* w = owner_;
   auto keep = w->shared_from_this();

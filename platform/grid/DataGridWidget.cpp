@@ -81,7 +81,21 @@ protected:
         e->accept();
         return true;
       }
+      // Every other key reaches KeyDown before a menu shortcut on it: a key
+      // that KeyDown takes runs no shortcut. Tab keeps moving the focus.
+      if (k->key() != Qt::Key_Tab && k->key() != Qt::Key_Backtab) {
+        bool raised = false;
+        const bool handled = keyDown(k, raised);
+        if (raised) asked_ = {k->key(), k->modifiers(), k->timestamp(), handled, true};
+        if (handled) {
+          e->accept();
+          return true;
+        }
+        e->ignore();
+        return true;
+      }
     }
+    if (e->type() == QEvent::FocusOut) asked_ = {};
     return QWidget::event(e);
   }
 
@@ -98,6 +112,19 @@ protected:
   void keyPressEvent(QKeyEvent* e) override;
 
 private:
+  // Raises KeyDown for the key (raised: there was a key to raise it for);
+  // true when the handler took it.
+  bool keyDown(QKeyEvent* e, bool& raised);
+  // The key that KeyDown already had before the shortcuts, and its answer:
+  // the key press that follows does not raise it again.
+  struct AskedKey {
+    int key = 0;
+    Qt::KeyboardModifiers mods;
+    quint64 time = 0;
+    bool handled = false;
+    bool valid = false;
+  };
+  AskedKey asked_;
   void scrolled(int v, bool vertical) {
     if (syncing_ || !owner_) return;
     DataGridCore& core = owner_->core();
@@ -315,25 +342,46 @@ void GridWidget::wheelEvent(QWheelEvent* e) {
   e->accept();
 }
 
-void GridWidget::keyPressEvent(QKeyEvent* e) {
+bool GridWidget::keyDown(QKeyEvent* e, bool& raised) {
+  raised = false;
   const String key = KeyDownText(*e, owner_ != nullptr);
-  if (key.empty()) return;
+  if (key.empty()) return false;
+  raised = true;
   DataGrid* g = owner_;
   auto keep = g->shared_from_this();
   const unsigned char first = static_cast<unsigned char>(key[0]);
   const Int32 charCode = first < 0x80 ? first : static_cast<Int32>(ToQString(key).at(0).unicode());
   const Int32 mods = modifierBits(e->modifiers());
   const Int32 keyCode = static_cast<Int32>(e->key());
-  if (DispatchBool([&] { return g->Event_KeyDown(charCode, keyCode, mods); }, false)) {
+  return DispatchBool([&] { return g->Event_KeyDown(charCode, keyCode, mods); }, false);
+}
+
+void GridWidget::keyPressEvent(QKeyEvent* e) {
+  const AskedKey asked = asked_;
+  asked_ = {};
+  bool handled = false;
+  if (asked.valid && asked.key == e->key() && asked.mods == e->modifiers() && asked.time == e->timestamp()) {
+    handled = asked.handled;
+  } else {
+    bool raised = false;
+    handled = keyDown(e, raised);
+    if (!raised) return;
+  }
+  if (handled) {
     e->accept();
     return;
   }
   // The grid's own keys: plain arrows move the selection.
+  const Int32 mods = modifierBits(e->modifiers());
   if (mods & (DataGrid::ControlModifier | DataGrid::OptionModifier)) {
     e->ignore();
     return;
   }
+  DataGrid* g = owner_;
   if (!g) return;
+  auto keep = g->shared_from_this();
+  const String key = KeyText(*e);
+  const Int32 charCode = key.empty() ? 0 : static_cast<unsigned char>(key[0]);
   DataGridCore& core = g->core();
   const Int32 cols = core.columns.Ubound(), rows = core.rows.Ubound();
   Int32 dc = 0, dr = 0;

@@ -2,8 +2,12 @@
 
 #include <functional>
 
+#include <QWidget>
+
 #include "app/ConfirmWin.h"
+#include "platform/desktop/QtAccess.h"
 #include "platform/desktop/Timer.h"
+#include "window/Window1.h"
 
 using namespace shelltest;
 
@@ -275,4 +279,48 @@ TEST_F(ShellTest, AQuestionWhileThePromptWaitsGetsItsOwnDialogAndAnswer) {
   EXPECT_TRUE(versionAnswer);
   EXPECT_FALSE(licenseAnswer);
   EXPECT_TRUE(openDialogs().empty());
+}
+
+TEST_F(ShellTest, TheDialogIsCentredOverItsParentAtTheSizeItShowsWithNoCloseBoxZoomOrResizing) {
+  Ref<class Window1> main = Window1();
+  main->Left(200);
+  main->Top(150);
+  struct Seen {
+    Int32 left = 0, top = 0, width = 0, height = 0;
+    QRect onScreen;
+    Qt::WindowFlags flags;
+    QSize minimum, maximum;
+  };
+  auto seenWhileWaiting = [](const std::function<void()>& operation) {
+    Seen seen;
+    runLive(operation, [&](const std::vector<Ref<class ConfirmWin>>& open) {
+      if (open.size() != 1) return false;
+      class ConfirmWin& d = *open[0];
+      QWidget* top = qtaccess::Widget(d);
+      seen = {d.Left(),           d.Top(),           d.Width(), d.Height(), top->geometry(), top->windowFlags(),
+              top->minimumSize(), top->maximumSize()};
+      d.NOBTN()->Push();
+      return true;
+    });
+    return seen;
+  };
+  const std::pair<const char*, std::function<void()>> operations[] = {
+      {"Confirm", [] { ConfirmWin()->Confirm("Q", 1); }},
+      {"License, grown to 500 x 500", [] { ConfirmWin()->License(); }},
+      {"Version, grown to 500 x 500", [] { ConfirmWin()->Version(); }},
+  };
+  for (const auto& [what, operation] : operations) {
+    SCOPED_TRACE(what);
+    const Seen s = seenWhileWaiting(operation);
+    // Twice the centres, which an odd size puts between two pixels.
+    EXPECT_NEAR(2 * s.left + s.width, 2 * main->Left() + main->Width(), 1);
+    EXPECT_NEAR(2 * s.top + s.height, 2 * main->Top() + main->Height(), 1);
+    EXPECT_EQ(s.onScreen.size(), QSize(s.width, s.height));
+    EXPECT_EQ(s.onScreen.topLeft(), QPoint(s.left, s.top));
+    EXPECT_EQ(Qt::WindowType(int(s.flags & Qt::WindowType_Mask)), Qt::Dialog);
+    EXPECT_FALSE(s.flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(s.flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(s.flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_EQ(s.minimum, s.maximum);
+  }
 }

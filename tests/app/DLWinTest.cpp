@@ -1,7 +1,14 @@
 #include "tests/app/ShellFixture.h"
 
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QScreen>
+#include <QWidget>
+
 #include "app/DLWin.h"
 #include "commands/OpenLog.h"
+#include "import/Import.h"
+#include "platform/desktop/QtAccess.h"
 
 using namespace shelltest;
 
@@ -46,4 +53,73 @@ TEST_F(ShellTest, AnImportLeavesNoProgressWindowOpen) {
   ASSERT_EQ(Globe::Files.Ubound(), 1);
   for (const auto& w : OpenWindows()) EXPECT_FALSE(As<class DLWin>(w));
   Globe::ResetState();
+}
+
+TEST_F(ShellTest, TheLoggerImportShowsTheRealProgressWindowOnceItsChannelsExist) {
+  const std::string text = testsupport::ReadFile(testsupport::Fixture("import/logger.csv"));
+  ASSERT_FALSE(text.empty());
+  const ImportProgress real = Startup::ProgressWindow();
+  struct Seen {
+    bool open = false, drawn = false, barBusy = false, onTop = false, buttons = true, fixed = false;
+    String title, label;
+    Window::Frames frame = Window::Document;
+    Int32 channels = 0, left = 0, top = 0, width = 0, height = 0;
+  } seen;
+  Int32 opens = 0, closes = 0;
+  ImportProgress hooks;
+  hooks.open = [&](const String& title) {
+    ++opens;
+    const Ref<File> building = ImportingLog();
+    seen.channels = building ? building->Items.Ubound() : -1;
+    real.open(title);
+  };
+  hooks.doEvents = [&] {
+    real.doEvents();
+    Ref<class DLWin> w;
+    for (const auto& open : OpenWindows())
+      if (auto d = As<class DLWin>(open)) w = d;
+    if (!w) return;
+    QWidget* top = qtaccess::Widget(*w);
+    auto* bar = qobject_cast<QProgressBar*>(qtaccess::Widget(*w->progress()));
+    const Qt::WindowFlags f = top->windowFlags();
+    seen.open = true;
+    seen.drawn = top->isVisible();
+    seen.title = w->Title();
+    seen.label = w->Prog()->Text();
+    seen.barBusy = bar && bar->minimum() == 0 && bar->maximum() == 0;
+    seen.frame = w->Frame();
+    seen.onTop = f.testFlag(Qt::WindowStaysOnTopHint);
+    seen.buttons = f & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    seen.fixed = top->minimumSize() == top->maximumSize();
+    seen.left = w->Left();
+    seen.top = w->Top();
+    seen.width = w->Width();
+    seen.height = w->Height();
+  };
+  hooks.close = [&] {
+    ++closes;
+    real.close();
+  };
+
+  const ImportResult r = ImportKorvelLogger(text, nullptr, hooks);
+  ASSERT_TRUE(r.Log);
+  EXPECT_EQ(opens, 1);
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(seen.channels, 1 + 118) << "the time channel and the 118 logger channels, before the window opens";
+  ASSERT_TRUE(seen.open);
+  EXPECT_TRUE(seen.drawn);
+  EXPECT_EQ(seen.title, "Opening File");
+  EXPECT_EQ(seen.label, "");
+  EXPECT_TRUE(seen.barBusy) << "a bar that does not measure";
+  EXPECT_EQ(seen.frame, Window::Floating);
+  EXPECT_TRUE(seen.onTop);
+  EXPECT_FALSE(seen.buttons);
+  EXPECT_TRUE(seen.fixed);
+  EXPECT_EQ(seen.width, 300);
+  EXPECT_EQ(seen.height, 69);
+  // Centred on the main screen.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_NEAR(2 * seen.left + seen.width, 2 * screen.x() + screen.width(), 1);
+  EXPECT_NEAR(2 * seen.top + seen.height, 2 * screen.y() + screen.height(), 1);
+  for (const auto& w : OpenWindows()) EXPECT_FALSE(As<class DLWin>(w)) << "closed after the import";
 }

@@ -1,5 +1,8 @@
 #include "tests/app/ShellFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "app/Preferences.h"
 #include "app/PrefsFile.h"
 #include "window/Window1.h"
@@ -216,6 +219,21 @@ TEST_F(ShellTest, NoOldCopyOrAFailedMoveShowsNoMessage) {
   fs::create_directories(Cwd() + "/OLD Telvane.app");
   App()->Event_Open();
   EXPECT_TRUE(fs::is_directory(Cwd() + "/OLD Telvane.app"));
+  EXPECT_TRUE(Responder::Messages().empty());
+}
+
+TEST_F(ShellTest, CloseLaunchesTheNewCopyTheInstallerLeft) {
+  // A stand-in program that leaves a mark beside itself when it runs.
+  const std::string bundle = Cwd() + "/Telvane.app", program = bundle + "/Contents/MacOS/Telvane";
+  fs::create_directories(bundle + "/Contents/MacOS");
+  ASSERT_TRUE(WriteFile(program, "#!/bin/sh\ntouch \"$0.ran\"\n"));
+  fs::permissions(program, fs::perms::owner_all);
+  App()->LaunchNew = New<FolderItem>(bundle);
+  App()->Event_Close();
+  // The program runs on its own, detached: wait for its mark, within reason.
+  for (int i = 0; i < 1000 && !fs::exists(program + ".ran"); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_TRUE(fs::exists(program + ".ran"));
   EXPECT_TRUE(Responder::Messages().empty());
 }
 

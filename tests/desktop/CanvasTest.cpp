@@ -46,6 +46,7 @@ protected:
     c->MouseDown = Handler(this, &CanvasWin::C_MouseDown);
     c->MouseDrag = Handler(this, &CanvasWin::C_MouseDrag);
     c->MouseUp = Handler(this, &CanvasWin::C_MouseUp);
+    c->MouseCancel = [this](Canvas&) { log.push_back("cancel"); };
     c->Paint = Handler(this, &CanvasWin::C_Paint);
     c->MouseMove = [this](Canvas&, Int32 x, Int32 y) { log.push_back("move " + Str(x) + "," + Str(y)); };
     c->KeyDown = [this](Canvas&, const String& key) {
@@ -89,6 +90,47 @@ TEST(Canvas, AFalseMouseDownSwallowsTheRestOfThePress) {
                    Qt::NoModifier);
   QApplication::sendEvent(c, &move);
   EXPECT_EQ(w->log, (std::vector<String>{"move 8,9"}));
+}
+
+// Every taken press ends once: with MouseUp, or with MouseCancel when its
+// release cannot reach the canvas.
+TEST(Canvas, APressWhoseReleaseCannotComeIsCancelledOnce) {
+  auto w = WindowAccessor<CanvasWin>();
+  w->Show();
+  const Ref<Canvas> canvas = w->C();
+  QWidget* c = W(canvas);
+  auto press = [&] { QTest::mousePress(c, Qt::LeftButton, {}, QPoint(5, 5)); };
+
+  press();
+  canvas->Visible(false);
+  canvas->Visible(true);
+  QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_EQ(w->log, (std::vector<String>{"down 5,5", "cancel"}));
+
+  w->log.clear();
+  press();
+  canvas->Enabled(false);
+  canvas->Enabled(true);
+  EXPECT_EQ(w->log, (std::vector<String>{"down 5,5", "cancel"}));
+
+  // The button went up elsewhere: the next move without it, or the next press, ends the press.
+  w->log.clear();
+  press();
+  QMouseEvent move(QEvent::MouseMove, QPointF(8, 9), c->mapToGlobal(QPointF(8, 9)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(c, &move);
+  QMouseEvent again(QEvent::MouseButtonPress, QPointF(6, 6), c->mapToGlobal(QPointF(6, 6)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(c, &again);
+  QMouseEvent second(QEvent::MouseButtonPress, QPointF(7, 7), c->mapToGlobal(QPointF(7, 7)), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(c, &second);
+  EXPECT_EQ(w->log, (std::vector<String>{"down 5,5", "cancel", "move 8,9", "down 6,6", "cancel", "down 7,7"}));
+
+  // Closed during the press.
+  w->log.clear();
+  canvas->Close();
+  EXPECT_EQ(w->log, (std::vector<String>{"cancel"}));
 }
 
 TEST(Canvas, EnterAndExitEvents) {

@@ -186,6 +186,21 @@ TEST(Menu, AShortcutKeyInTheWindowChoosesTheItem) {
   QApplication::processEvents();
   QTest::keyClick(top, Qt::Key_O, Qt::ControlModifier);
   EXPECT_EQ(opened, 1);
+
+  // A modal window in front takes the menus' keys from the user.
+  class Modal : public Window {
+  public:
+    void Layout() override { Frame(MovableModal); }
+  };
+  auto modal = New<Modal>();
+  modal->Construct();
+  QWidget* front = qtaccess::Widget(*modal);
+  front->show();
+  front->activateWindow();
+  QApplication::setActiveWindow(front);
+  QApplication::processEvents();
+  QTest::keyClick(front, Qt::Key_O, Qt::ControlModifier);
+  EXPECT_EQ(opened, 1);
 }
 
 TEST(Menu, PopUpMenusAnswerFromTheResponder) {

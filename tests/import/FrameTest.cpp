@@ -219,7 +219,13 @@ TEST(LogFormat, HeadsChooseTheImporter) {
       {"Interval (ms),20\n", LogFormat::User},
       {"Created 2024-01-01\r\n", LogFormat::Dealer},
       {"Created", LogFormat::Dealer},
+      {"sample,time,Log,1,2,3,4,5,6,7", LogFormat::Logger},  // the head alone
+      {"Interval (ms),", LogFormat::User},
       {"sample,time,Log,1,2,3,4,5,6", LogFormat::Unknown},
+      {"sample,time,RPM,1,2,3,4,5,6,", LogFormat::Unknown},
+      {"sample,time,Log,P1,P2,P3,P4,P5,P6,P", LogFormat::Unknown},
+      {"sample,time,RPM,P1,P2,P3,P4,P5,P6,P7", LogFormat::Unknown},
+      {"\xEF\xBB\xBFInterval (ms),20\n", LogFormat::Unknown},  // nothing before the head
       {"sample,time,log,1,2,3,4,5,6,7", LogFormat::Unknown},  // letter case counts
       {"Interval (ms)\n", LogFormat::Unknown},
       {" Created", LogFormat::Unknown},

@@ -2,6 +2,8 @@
 // load column and the body, and the button over the first log's channels.
 #include <gtest/gtest.h>
 
+#include "app/MenuBar1.h"
+#include "app/Startup.h"
 #include "model/File.h"
 #include "model/Globe.h"
 #include "platform/desktop/QtAccess.h"
@@ -12,6 +14,7 @@
 #include <QTest>
 
 #include <limits>
+#include <map>
 #include <vector>
 
 namespace {
@@ -60,6 +63,8 @@ TEST_F(HistTableTest, StartsEmptyAndIsOneWindow) {
   EXPECT_EQ(w->Grid()->Cols(), 0);
   EXPECT_EQ(w->Grid()->Rows(), 0);
   EXPECT_EQ(w->BevelButton1()->Caption(), "Untitled");
+  EXPECT_EQ(w->BevelButton1()->TextFont(), "Arial");
+  EXPECT_EQ(w->BevelButton1()->TextSize(), 0) << "the default size";
   for (const auto* a : {&w->Load, &w->Table, &w->O2FuelM, &w->TargetError, &w->AirFuel})
     EXPECT_EQ(*a, Array<Double>{0});
   EXPECT_EQ(w->RPM, Array<Int32>{0});
@@ -181,4 +186,85 @@ TEST_F(HistTableTest, TheButtonReadsOnlyWhatTheFirstLogHolds) {
   EXPECT_EQ(w->Grid()->Cols(), 0);
   EXPECT_EQ(w->Table, Array<Double>{0});
   EXPECT_TRUE(Responder::Shown().empty());
+}
+
+namespace {
+
+// The table with the program's menu bar installed, its run-time shortcuts
+// set as start-up sets them: keys that are also menu shortcuts.
+class HistTableMenuBarTest : public HistTableTest {
+protected:
+  void SetUp() override {
+    Startup::EarlyStartup();
+    const std::pair<Ref<MenuItem>, const char*> shortcuts[] = {
+        {SkipB(), "Ctrl-Left Arrow"},
+        {SkipBS(), "Alt-Ctrl-Left Arrow"},
+        {PlayItem(), "Space"},
+        {SkipA(), "Ctrl-Right Arrow"},
+        {SkipAS(), "Alt-Ctrl-Right Arrow"},
+        {MItemUp(), "Ctrl-Up Arrow"},
+        {MItemDown(), "Ctrl-Down Arrow"},
+        {RemoveItem(), "Del"},
+    };
+    for (const auto& [item, text] : shortcuts) item->KeyboardShortcut(text);
+    HistTableTest::SetUp();
+  }
+  void TearDown() override {
+    w->Close();
+    Startup::Finalize();
+    HistTableTest::TearDown();
+  }
+  // Counts the runs of a menu item's command.
+  Int32* Count(const String& name) {
+    Ref<MenuItem> item = MenuBar1()->FindItem(name);
+    EXPECT_TRUE(item) << name;
+    if (!item) return &unused;
+    Int32* runs = &counts[name];
+    item->Action = [runs](MenuItem&) {
+      ++*runs;
+      return true;
+    };
+    return runs;
+  }
+  std::map<String, Int32> counts;
+  Int32 unused = 0;
+};
+
+}  // namespace
+
+TEST_F(HistTableMenuBarTest, EveryKeyInTheGridPastesBeforeAnyMenuShortcut) {
+  struct Case {
+    const char* what;
+    const char* item;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    Int32 menuRunsWithoutText;
+  };
+  const Case cases[] = {
+      {"Space", "PlayItem", Qt::Key_Space, Qt::NoModifier, 1},
+      {"Del", "RemoveItem", Qt::Key_Delete, Qt::NoModifier, 1},
+      {"Ctrl+Left", "SkipB", Qt::Key_Left, Qt::ControlModifier, 1},
+      {"Alt+Ctrl+Right", "SkipAS", Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier, 1},
+      {"Ctrl+A", "EditSelectAll", Qt::Key_A, Qt::ControlModifier, 1},
+      {"Ctrl+G", "AddGraph", Qt::Key_G, Qt::ControlModifier, 1},
+      // The up and down arrows are a grid's own keys, with Control too.
+      {"Ctrl+Up", "MItemUp", Qt::Key_Up, Qt::ControlModifier, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Int32* menuRuns = Count(c.item);
+    w->Close();
+    w = HistTable();
+    QApplication::setActiveWindow(qtaccess::Widget(*w));
+    w->Grid()->SetFocus();
+    Paste("1000\t2000", c.key, c.mods);
+    EXPECT_EQ(RowTexts(1), (S{"Load/RPM", "1000", "2000"}));
+    EXPECT_EQ(*menuRuns, 0);
+
+    // With no text to paste the grid leaves the key to the menu.
+    Responder::ClearClipboard();
+    QTest::keyClick(qtaccess::Widget(*w->Grid()), c.key, c.mods);
+    EXPECT_EQ(*menuRuns, c.menuRunsWithoutText);
+    EXPECT_EQ(w->Grid()->Cols(), 3);
+  }
 }

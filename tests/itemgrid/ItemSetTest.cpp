@@ -160,3 +160,107 @@ TEST_F(ItemSetTest, AnEditorWithoutAnItemWritesNothing) {
   EXPECT_EQ(w->G(1)->Items(2)->Col, alpha);
   EXPECT_EQ(w->Grid()->Rows(), 1);
 }
+
+TEST_F(ItemSetTest, TheEditorsWindowAndItsThirteenControls) {
+  auto e = ItemSet();
+  EXPECT_EQ(e->Title(), "Edit:");
+  EXPECT_EQ(e->Width(), 300);
+  EXPECT_EQ(e->Height(), 332);
+  EXPECT_FALSE(e->Resizeable());
+  EXPECT_EQ(e->Frame(), Window::Document);
+  EXPECT_EQ(e->Placement(), Window::DefaultPlacement);
+  EXPECT_TRUE(e->CloseButton());
+  EXPECT_TRUE(e->MinimizeButton());
+  EXPECT_FALSE(e->MaximizeButton());
+  EXPECT_FALSE(e->IsModal());
+  EXPECT_TRUE(e->MenuBar() == nil);
+
+  struct Designed {
+    const char* name;
+    const char* container;
+    Int32 left, top, width, height;
+    const char* text;
+    bool enabled;
+    Int32 tabIndex;
+  };
+  const Designed table[] = {
+      {"GroupBox1", "", 20, 7, 260, 125, "Settings", true, 0},
+      {"C", "GroupBox1", 228, 28, 30, 30, "", true, 0},
+      {"min", "GroupBox1", 193, 70, 65, 22, "", true, 1},
+      {"max", "GroupBox1", 193, 98, 65, 22, "", true, 2},
+      {"StaticText1", "GroupBox1", 32, 38, 100, 20, "Color:", true, 3},
+      {"StaticText2", "GroupBox1", 32, 72, 100, 20, "Minimum Value:", true, 4},
+      {"StaticText3", "GroupBox1", 32, 100, 100, 20, "Maximum Value:", true, 5},
+      {"GroupBox2", "", 20, 155, 260, 135, "Filters", true, 1},
+      {"ListBox1", "GroupBox2", 27, 172, 246, 87, "", false, 0},
+      {"BevelButton1", "GroupBox2", 222, 264, 25, 20, "+", false, 1},
+      {"BevelButton2", "GroupBox2", 248, 264, 25, 20, "-", false, 2},
+      {"PushButton1", "", 200, 302, 80, 20, "Save", true, 2},
+      {"PushButton2", "", 110, 302, 80, 20, "Cancel", true, 3},
+  };
+  ASSERT_EQ(e->ControlCount(), 13);
+  for (Int32 i = 0; i < 13; ++i) {
+    const Designed& d = table[i];
+    SCOPED_TRACE(d.name);
+    const auto c = As<RectControl>(e->ControlAt(i));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Name(), d.name) << "creation order";
+    EXPECT_EQ(c->Parent() ? c->Parent()->Name() : String(), d.container);
+    EXPECT_EQ(c->Left(), d.left);
+    EXPECT_EQ(c->Top(), d.top);
+    EXPECT_EQ(c->Width(), d.width);
+    EXPECT_EQ(c->Height(), d.height);
+    EXPECT_EQ(c->Enabled(), d.enabled);
+    EXPECT_EQ(c->TabIndex(), d.tabIndex);
+    EXPECT_TRUE(c->Visible());
+    EXPECT_FALSE(c->LockRight() || c->LockBottom()) << "anchored to no edge";
+    String text;
+    if (auto g = As<GroupBox>(c)) text = g->Caption();
+    else if (auto l = As<Label>(c)) text = l->Text();
+    else if (auto f = As<TextField>(c)) text = f->Text();
+    else if (auto b = As<BevelButton>(c)) text = b->Caption();
+    else if (auto p = As<PushButton>(c)) text = p->Caption();
+    EXPECT_EQ(text, d.text);
+    if (!As<Canvas>(c)) {
+      EXPECT_EQ(c->TextSize(), 10);
+      EXPECT_EQ(c->TextFont(), "Geneva");
+    }
+  }
+  EXPECT_FALSE(e->C()->AcceptFocus());
+  EXPECT_TRUE(e->PushButton1()->Default());
+  EXPECT_FALSE(e->PushButton2()->Cancel());
+  EXPECT_EQ(e->ListBox1()->ColumnCount(), 3);
+  EXPECT_EQ(e->ListBox1()->Heading(0), "Name");
+  EXPECT_EQ(e->ListBox1()->Heading(2), "Value");
+  EXPECT_EQ(e->ListBox1()->ListCount(), 0);
+}
+
+TEST_F(ItemSetTest, SaveRedrawsTheGraphsInTheNewColour) {
+  // A log whose Beta the first panel draws.
+  auto log = New<File>();
+  log->Items = PanelItems({"Alpha", "Beta", "Gamma"});
+  for (Int32 k = 0; k <= 100; ++k) {
+    log->Items(1)->Vals.Append(10.0 * k);
+    for (Int32 i = 2; i <= 4; ++i) log->Items(i)->Vals.Append(static_cast<Double>((k * i) % 17));
+  }
+  log->MaxBottom = 1000;
+  log->Apply();
+  Globe::Files.Append(log);
+  const Color fresh = RGB(0, 250, 120);
+  auto painted = [&](Graph& g) {
+    const QImage& surface = qtaccess::CanvasSurface(g);
+    for (int y = 0; y < surface.height(); ++y)
+      for (int x = 0; x < surface.width(); ++x)
+        if (surface.pixelColor(x, y) == qtaccess::ToQColor(fresh)) return true;
+    return false;
+  };
+  auto e = EditBeta();
+  w->Redraw();
+  ASSERT_FALSE(painted(*w->G(1)));
+
+  Responder::AnswerColor(fresh);
+  e->C_MouseDown(*e->C(), 5, 5);
+  EXPECT_FALSE(painted(*w->G(1))) << "the pick alone draws nothing";
+  e->PushButton1()->Push();
+  EXPECT_TRUE(painted(*w->G(1)));
+}

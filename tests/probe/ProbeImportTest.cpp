@@ -1,32 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "tests/support/TempHome.h"
-
-#include <sys/wait.h>
-#include <cstdio>
-#include <string>
+#include "tests/probe/ProbeRun.h"
 
 namespace {
-
-struct ProbeRun {
-  int status = -1;
-  std::string out, err;
-};
-
-ProbeRun Probe(const std::string& args) {
-  const std::string errPath = testsupport::TempHome() + "/probe.err";
-  const std::string cmd = std::string(TELVANE_PROBE) + " " + args + " 2>" + errPath;
-  ProbeRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  const int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-  r.err = testsupport::ReadFile(errPath);
-  return r;
-}
+using probetest::Probe;
+using probetest::ProbeRun;
 
 std::string Fixture(const std::string& name) { return testsupport::Fixture("probe/" + name); }
 

@@ -5,6 +5,8 @@
 
 #include "platform/Numbers.h"
 
+#include <algorithm>
+
 using namespace tbtest;
 
 namespace {
@@ -94,6 +96,9 @@ TEST(ToolBarSetup, BeforeSetupAndOddFlagCombinations) {
   EXPECT_FALSE(bar->UseIcon());
   EXPECT_FALSE(bar->UseCaption());
   EXPECT_FALSE(bar->Vertical());
+  // No style to draw with yet: a paint draws nothing and raises nothing.
+  EXPECT_NO_THROW(bar->Event_Paint(bar->GetGraphics(), {}));
+  EXPECT_TRUE(ToolBarTestAccess::Buffer(*bar) == nil);
   auto labels = MakeBar(4);
   labels->SmallIcon = true;
   EXPECT_EQ(labels->GetToolbarStyle(), 5);
@@ -598,24 +603,31 @@ TEST(ToolBarPaint, GradientRows) {
 }
 
 TEST(ToolBarPaint, CellsThatDoNotFitGoToTheOverflowMenu) {
-  auto bar = MakeBar(3, false, 0, 0, 390, 24);
+  auto style = New<RecordingStyle>();
+  auto bar = MakeBar(3, false, 0, 0, 390, 24, style);
   AddProgramItems(*bar);
   bar->EnableButton("ZoomIn", false);
+  RecordingStyle& rec = *style;
+  rec.Take();
   bar->Event_Paint(bar->GetGraphics(), {});
-  // First pass: fitted against the whole length.
+  // The first pass finds the arrow due with no room kept for it, and paints
+  // again at once with the arrow's width kept free: Back no longer fits.
   EXPECT_TRUE(ToolBarTestAccess::HasMore(*bar));
-  EXPECT_EQ(bar->ButtonsUsed(ToolBarTestAccess::TotalVisible(*bar))->Name, "Back");
+  EXPECT_EQ(bar->ButtonsUsed(ToolBarTestAccess::TotalVisible(*bar))->Name, "SBack");
   auto more = ToolBarTestAccess::MoreMenu(*bar);
-  EXPECT_EQ(MenuTexts(more), (std::vector<String>{"Play", "Go Forward 20ms", "Go Forward One Second", "Reset Zoom",
-                                                  "Zoom In", "Zoom Out", "Visit The Help"}));
-  EXPECT_EQ(more->Item(0)->Tag(), "Play");
-  EXPECT_FALSE(more->Item(4)->Enabled());
-  EXPECT_TRUE(more->Item(3)->Enabled());
-  // From the next pass on the arrow's width is kept free.
+  EXPECT_EQ(MenuTexts(more), (std::vector<String>{"Go Back 20ms", "Play", "Go Forward 20ms", "Go Forward One Second",
+                                                  "Reset Zoom", "Zoom In", "Zoom Out", "Visit The Help"}));
+  EXPECT_EQ(more->Item(0)->Tag(), "Back");
+  EXPECT_FALSE(more->Item(5)->Enabled());
+  EXPECT_TRUE(more->Item(4)->Enabled());
+  const auto painted = rec.TakePainters();
+  ASSERT_FALSE(painted.empty());
+  EXPECT_EQ(painted.back(), "DrawMoreArrow");
+  EXPECT_EQ(std::count(painted.begin(), painted.end(), "ButtonNormal Back"), 1) << "painted in the first pass only";
+  // The next pass keeps the same cells.
   bar->Event_Paint(bar->GetGraphics(), {});
   EXPECT_EQ(bar->ButtonsUsed(ToolBarTestAccess::TotalVisible(*bar))->Name, "SBack");
-  more = ToolBarTestAccess::MoreMenu(*bar);
-  EXPECT_EQ(more->Item(0)->Text(), "Go Back 20ms");
+  EXPECT_EQ(ToolBarTestAccess::MoreMenu(*bar)->Count(), 8);
   EXPECT_TRUE(bar->ButtonsUsed(14)->IsHidden);
   EXPECT_FALSE(bar->ButtonsUsed(13)->IsHidden);
   EXPECT_FALSE(bar->ButtonsUsed(18)->IsHidden) << "spacers are never marked hidden";
@@ -632,18 +644,25 @@ TEST(ToolBarPaint, OverflowEdgeCases) {
   auto bar = MakeBar(3, false, 0, 0, 64, 24);
   AddButton(*bar, "A");
   AddButton(*bar, "B");
+  bar->Update();
+  bar->Event_Paint(bar->GetGraphics(), {});
+  EXPECT_EQ(ToolBarTestAccess::TotalVisible(*bar), 1);
+  EXPECT_FALSE(ToolBarTestAccess::HasMore(*bar));
+  // One more cell, with a drop-down menu: the arrow's room cuts B off too,
+  // and the menu's cell becomes a submenu.
   AddButton(*bar, "C", "Cee", New<MenuItem>());
   bar->ButtonsAvail(2)->Menu->Append(New<MenuItem>("One", "1"));
   bar->ButtonsAvail(2)->Menu->Append(New<MenuItem>("Two", "2"));
   bar->Update();
   bar->Event_Paint(bar->GetGraphics(), {});
-  EXPECT_EQ(ToolBarTestAccess::TotalVisible(*bar), 1);
+  EXPECT_EQ(ToolBarTestAccess::TotalVisible(*bar), 0);
   auto more = ToolBarTestAccess::MoreMenu(*bar);
-  ASSERT_EQ(more->Count(), 1);
-  EXPECT_EQ(more->Item(0)->Text(), "Cee");
-  EXPECT_EQ(more->Item(0)->Tag(), "");
-  EXPECT_EQ(MenuTexts(more->Item(0)), (std::vector<String>{"One", "Two"}));
-  EXPECT_EQ(more->Item(0)->Item(1)->Tag(), "2");
+  ASSERT_EQ(more->Count(), 2);
+  EXPECT_EQ(more->Item(0)->Tag(), "B");
+  EXPECT_EQ(more->Item(1)->Text(), "Cee");
+  EXPECT_EQ(more->Item(1)->Tag(), "");
+  EXPECT_EQ(MenuTexts(more->Item(1)), (std::vector<String>{"One", "Two"}));
+  EXPECT_EQ(more->Item(1)->Item(1)->Tag(), "2");
 
   // Only spacers past the end: no arrow.
   auto spaced = MakeBar(3, false, 0, 0, 36, 24, New<RecordingStyle>());

@@ -70,7 +70,8 @@ TEST_F(WindowTest, NewWindowStateAndDesignedControls) {
       {"Tab", -1, {20, 46, 692, 344}, true, true, true, true, 0},
       {"G", 0, {-20, 36, 5, 5}, false, false, false, false, 1},
       {"Grid", -1, {724, 46, 246, 380}, false, true, true, true, 1},
-      {"KT", -1, {0, 0, 970, 23}, true, true, true, false, 3},
+      // Designed 23 high; the bar's set-up makes it 24.
+      {"KT", -1, {0, 0, 970, 24}, true, true, true, false, 3},
       {"Scroll", -1, {20, 393, 692, 16}, true, false, true, true, 2},
       {"Scroll1", -1, {20, 410, 692, 16}, true, false, true, true, 3},
       {"Stat", -1, {20, 27, 691, 14}, true, true, true, false, 4},
@@ -196,7 +197,7 @@ TEST_F(WindowTest, AnchorsAfterResizingTo1200x600) {
   w->Width(1200);
   w->Height(600);
   const std::pair<const char*, Box> expected[] = {
-      {"Tab", {20, 46, 922, 518}},          {"Grid", {954, 46, 246, 554}},         {"KT", {0, 0, 1200, 23}},
+      {"Tab", {20, 46, 922, 518}},          {"Grid", {954, 46, 246, 554}},         {"KT", {0, 0, 1200, 24}},
       {"Scroll", {20, 567, 922, 16}},       {"Scroll1", {20, 584, 922, 16}},       {"Stat", {20, 27, 921, 14}},
       {"BevelButton1", {954, 23, 123, 24}}, {"BevelButton2", {1077, 23, 123, 24}},
   };

@@ -26,19 +26,30 @@ std::string golden(std::initializer_list<std::pair<int, std::string>> fields) {
 
 TEST(MacBinaryHeader, FromPlainValues) {
   Archive a;
-  EXPECT_EQ(a.MakeMacBinaryHeader(0, 0, "a", "TEXT", "ttxt", nil, nil)->Data(),
-            golden({{1, "\x01" "a"}, {65, "TEXTttxt"}, {102, "mBIN"}, {122, "\x82\x81\xE4\x4B"}}));
+  EXPECT_EQ(a.MakeMacBinaryHeader(0, 0, "a", "TEXT", "ttxt", nil, nil)->Data(), golden({{1,
+                                                                                         "\x01"
+                                                                                         "a"},
+                                                                                        {65, "TEXTttxt"},
+                                                                                        {102, "mBIN"},
+                                                                                        {122, "\x82\x81\xE4\x4B"}}));
   Ref<MemoryBlock> h = a.MakeMacBinaryHeader(1000, 0, "Report", "TEXT", "ttxt", dateAt(3000000000.0), dateAt(100));
   EXPECT_FALSE(h->LittleEndian);
-  EXPECT_EQ(h->Data(), golden({{1, "\x06" "Report"}, {65, "TEXTttxt"}, {83, std::string("\0\0\x03\xE8", 4)},
-                               {91, std::string("\xB2\xD0\x5E\x00\0\0\0\x64", 8)}, {102, "mBIN"},
+  EXPECT_EQ(h->Data(), golden({{1,
+                                "\x06"
+                                "Report"},
+                               {65, "TEXTttxt"},
+                               {83, std::string("\0\0\x03\xE8", 4)},
+                               {91, std::string("\xB2\xD0\x5E\x00\0\0\0\x64", 8)},
+                               {102, "mBIN"},
                                {122, "\x82\x81\x4D\xCE"}}));
   EXPECT_THROW(a.MakeMacBinaryHeader(0, 0, "", "TEXT", "ttxt", nil, nil), RuntimeException);
 }
 
 TEST(MacBinaryHeader, NameIsCutAfter63BytesAtACharacter) {
   Archive a;
-  const struct { std::string name, stored; } cases[] = {
+  const struct {
+    std::string name, stored;
+  } cases[] = {
       {std::string(70, 'x'), std::string(63, 'x')},
       {std::string(63, 'y'), std::string(63, 'y')},
       {std::string(62, 'z') + "\xC3\xA9", std::string(62, 'z')},
@@ -78,17 +89,26 @@ TEST(MacBinaryHeader, FromAFile) {
 
 TEST(MacBinaryHeader, SecondsAsTheUnsigned32BitsOfTheField) {
   Archive a;
-  const struct { Double seconds; Int32 field; } cases[] = {
-      {100, 100}, {0, 0}, {-5, -5}, {2147483647.0, INT32_MAX}, {2147483648.0, INT32_MIN},
-      {4294967295.0, -1}, {3000000000.0, static_cast<Int32>(0xB2D05E00u)},
+  const struct {
+    Double seconds;
+    Int32 field;
+  } cases[] = {
+      {100, 100},
+      {0, 0},
+      {-5, -5},
+      {2147483647.0, INT32_MAX},
+      {2147483648.0, INT32_MIN},
+      {4294967295.0, -1},
+      {3000000000.0, static_cast<Int32>(0xB2D05E00u)},
   };
   for (const auto& c : cases) EXPECT_EQ(a.z_dblToLong(c.seconds), c.field) << c.seconds;
 }
 
 TEST(ZipItField, Records) {
   Archive a;
-  EXPECT_EQ(a.MakeZipExtraField("TEXT", "ttxt", "abc")->AsData(),
-            std::string("\x05\x26\x10\x00ZPIT\x03" "abcTEXTttxt", 20));
+  EXPECT_EQ(a.MakeZipExtraField("TEXT", "ttxt", "abc")->AsData(), std::string("\x05\x26\x10\x00ZPIT\x03"
+                                                                              "abcTEXTttxt",
+                                                                              20));
   EXPECT_EQ(a.MakeZipExtraField("TEXT", "ttxt", "")->AsData(), std::string("\x05\x27\x0C\x00ZPITTEXTttxt", 16));
   EXPECT_FALSE(a.MakeZipExtraField("TEXT", "ttxt", "abc")->IsLocked());
   EXPECT_EQ(a.MakeZipExtraField("")->AsData(), "");
@@ -120,8 +140,11 @@ TEST(ZipItField, ForFilesAndFolders) {
   // This system keeps no Finder type or creator: their fields stay 0.
   EXPECT_EQ(a.MakeZipExtraField(file, "")->AsData(), std::string("\x05\x27\x0C\x00ZPIT\0\0\0\0\0\0\0\0", 16));
   EXPECT_TRUE(a.MakeZipExtraField(folder, "").IsNil());
-  EXPECT_EQ(a.MakeZipExtraField(folder)->AsData(),
-            std::string("\x05\x26\x13\x00ZPIT\x06" "Folder\0\0\0\0\0\0\0\0", 23));
-  EXPECT_EQ(a.MakeZipExtraField(file)->AsData().substr(8, 9), "\x08" "file.txt");
+  EXPECT_EQ(a.MakeZipExtraField(folder)->AsData(), std::string("\x05\x26\x13\x00ZPIT\x06"
+                                                               "Folder\0\0\0\0\0\0\0\0",
+                                                               23));
+  EXPECT_EQ(a.MakeZipExtraField(file)->AsData().substr(8, 9),
+            "\x08"
+            "file.txt");
   EXPECT_THROW(a.MakeZipExtraField(Ref<FolderItem>(), "x"), NilObjectException);
 }

@@ -40,8 +40,14 @@ TEST(ZipArchiveData, NameEncodings) {
     EXPECT_EQ(d.encodeForZip(d.decodeFromZip(s)), s);
 
   d.setArchiveEncoding(Encodings::DOSLatinUS());
-  EXPECT_EQ(d.decodeFromZip("Gr\x94\xE1" "e"), "Gr\xC3\xB6\xC3\x9F" "e");
-  EXPECT_EQ(d.encodeForZip("Gr\xC3\xB6\xC3\x9F" "e"), "Gr\x94\xE1" "e");
+  EXPECT_EQ(d.decodeFromZip("Gr\x94\xE1"
+                            "e"),
+            "Gr\xC3\xB6\xC3\x9F"
+            "e");
+  EXPECT_EQ(d.encodeForZip("Gr\xC3\xB6\xC3\x9F"
+                           "e"),
+            "Gr\x94\xE1"
+            "e");
   // Through Windows Latin 1 first: a box-drawing character of DOS Latin US
   // does not survive that step.
   EXPECT_EQ(d.decodeFromZip("\xB0"), "\xE2\x96\x91");
@@ -67,9 +73,11 @@ TEST(ZipArchiveData, CleanNameLastInStrAndShifts) {
   EXPECT_EQ(d.lastInStr("abc", "/._"), 0);
   EXPECT_EQ(d.lastInStr("aaaa", "aa"), 3);
 
-  const struct { Int32 in, right, left; } shifts[] = {
-      {-1, 65535, -65536}, {-65536, 65535, 0}, {65536, 1, 0}, {65535, 0, -65536},
-      {1, 0, 65536}, {65537, 1, 65536}, {32768, 0, INT32_MIN},
+  const struct {
+    Int32 in, right, left;
+  } shifts[] = {
+      {-1, 65535, -65536}, {-65536, 65535, 0}, {65536, 1, 0},         {65535, 0, -65536},
+      {1, 0, 65536},       {65537, 1, 65536},  {32768, 0, INT32_MIN},
   };
   for (const auto& s : shifts) {
     EXPECT_EQ(d.shiftRight16(s.in), s.right) << s.in;
@@ -79,8 +87,11 @@ TEST(ZipArchiveData, CleanNameLastInStrAndShifts) {
 
 TEST(ZipArchiveData, FakeEntryTest) {
   ZipArchiveData d;
-  const struct { Int32 central, local; bool fake; } cases[] = {
-      {0x0008, 0x0000, true}, {0x0008, 0x0008, false}, {0x0809, 0x0801, true},
+  const struct {
+    Int32 central, local;
+    bool fake;
+  } cases[] = {
+      {0x0008, 0x0000, true},  {0x0008, 0x0008, false}, {0x0809, 0x0801, true},
       {0x0809, 0x0800, false}, {0x0000, 0x0000, false}, {0x0001, -1, false},
   };
   for (const auto& c : cases) {
@@ -165,6 +176,10 @@ TEST(MacFileServices, ForksCatalogAndMappingFailAsOnASystemWithoutThem) {
 
   auto instance = NewMemoryBlock(4);
   ASSERT_EQ(MacFS::ICStart(instance, "Kvxq"), 0);
-  EXPECT_EQ(MacFS::ICMapFilename(instance, "\x05" "a.txt", NewMemoryBlock(1302)), MacFS::icPrefNotFoundErr);
+  EXPECT_EQ(MacFS::ICMapFilename(instance,
+                                 "\x05"
+                                 "a.txt",
+                                 NewMemoryBlock(1302)),
+            MacFS::icPrefNotFoundErr);
   EXPECT_EQ(MacFS::ICStop(instance), 0);
 }

@@ -191,9 +191,7 @@ TEST(ZipArchive, OpenForWriting) {
 TEST(ZipArchive, DestroyingAnArchiveWhoseDirectoryFailsRemovesOnlyANewFile) {
   struct Broken : ZipArchive {
     // An entry whose extra field is not locked cannot be written.
-    void AddBrokenEntry() {
-      d->entries_1.Append(New<ZipEntry>(d, nil, "x", New<ZipExtraField>(d, ""), ""));
-    }
+    void AddBrokenEntry() { d->entries_1.Append(New<ZipEntry>(d, nil, "x", New<ZipExtraField>(d, ""), "")); }
   };
   const std::string dir = FreshDir("broken");
   {
@@ -223,8 +221,10 @@ TEST(ZipArchive, AppleDoublePairing) {
   EXPECT_EQ(paths(a), std::vector<std::string>({"a.txt", "dir/", "dir/sub/", "dir/._b", "__MACOSX/dir/notes.txt",
                                                 "c.txt", "._c.txt", "d.txt", "._d.txt", "e.txt", "._e.txt"}));
   EXPECT_TRUE(a.UsesAppleDittoFormat());
-  const struct { int index; const char* companion; } paired[] = {
-      {1, "__MACOSX/._a.txt"}, {3, "__MACOSX/dir/._sub"}, {8, "__MACOSX/._d.txt"}};
+  const struct {
+    int index;
+    const char* companion;
+  } paired[] = {{1, "__MACOSX/._a.txt"}, {3, "__MACOSX/dir/._sub"}, {8, "__MACOSX/._d.txt"}};
   for (const auto& p : paired) {
     Ref<ZipEntry> c = EntryPeek::companion(*a.Entry(p.index));
     ASSERT_TRUE(c) << p.companion;
@@ -243,10 +243,12 @@ TEST(ZipArchive, AppleDoublePairing) {
 TEST(ZipArchive, LookUpEntriesByPath) {
   Archive a;
   ASSERT_TRUE(a.Open(FileWith(Build(Members({"a/b.txt", "a/", "dup", "/", "p", "Q", "dup"})).bytes), false));
-  const struct { const char* path; Int32 from, index; } cases[] = {
-      {"/a/b.txt", 1, 1}, {"a/b.txt", 1, 1}, {"a/", 1, 2}, {"a", 1, 0}, {"", 1, 4}, {"/", 1, 4},
-      {"//", 1, 4}, {"q", 1, 0}, {"Q", 1, 6}, {"dup", 1, 3}, {"dup", 3, 3}, {"dup", 4, 7}, {"dup", 7, 7},
-      {"dup", 8, 0},
+  const struct {
+    const char* path;
+    Int32 from, index;
+  } cases[] = {
+      {"/a/b.txt", 1, 1}, {"a/b.txt", 1, 1}, {"a/", 1, 2},  {"a", 1, 0},   {"", 1, 4},    {"/", 1, 4},   {"//", 1, 4},
+      {"q", 1, 0},        {"Q", 1, 6},       {"dup", 1, 3}, {"dup", 3, 3}, {"dup", 4, 7}, {"dup", 7, 7}, {"dup", 8, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(a.EntryIdxByRawPath(c.path, c.from), c.index) << c.path << " " << c.from;
   EXPECT_THROW(a.EntryIdxByRawPath("dup", 0), OutOfBoundsException);
@@ -261,8 +263,13 @@ TEST(ZipArchive, LookUpEntriesByPath) {
 TEST(ZipArchive, NamesInAnotherEncoding) {
   ZipArchive a;
   ASSERT_TRUE(a.Open(FixtureFile("names-cp437.zip"), false, a.EncodedAsDOSLatinUS()));
-  EXPECT_EQ(a.EntryIdxByRawPath("\xC3\xB1" "and\xC3\xBA/\xC2\xA3.txt", 1), 3);
-  EXPECT_TRUE(a.Entry(1)->SameRawPath("Gr\xC3\xB6\xC3\x9F" "e.txt"));
+  EXPECT_EQ(a.EntryIdxByRawPath("\xC3\xB1"
+                                "and\xC3\xBA/\xC2\xA3.txt",
+                                1),
+            3);
+  EXPECT_TRUE(
+      a.Entry(1)->SameRawPath("Gr\xC3\xB6\xC3\x9F"
+                              "e.txt"));
   EXPECT_EQ(a.Entry(3)->Name(), "\xC2\xA3.txt");
 }
 

@@ -30,7 +30,11 @@ struct EntryPeek : ZipEntry {
 }  // namespace
 
 TEST(ZipEntry, PathComponentsOfTheName) {
-  const struct { std::string name, parts; bool folder; std::string last; } cases[] = {
+  const struct {
+    std::string name, parts;
+    bool folder;
+    std::string last;
+  } cases[] = {
       {"docs/readme.txt", "[docs][readme.txt]", false, "readme.txt"},
       {"docs/img/", "[docs][img]", true, "img"},
       {"/etc/x", "[][etc][x]", false, "x"},
@@ -102,9 +106,13 @@ TEST(ZipEntry, HeaderFields) {
 }
 
 TEST(ZipEntry, CanExtract) {
-  const struct { std::string name; int method, flags; bool ok; } cases[] = {
-      {"a", 0, 0, true}, {"a", 8, 0, true}, {"a", 12, 0, false}, {"a", 8, 1, false}, {"d/", 0, 0, false},
-      {"d/", 8, 0, false},
+  const struct {
+    std::string name;
+    int method, flags;
+    bool ok;
+  } cases[] = {
+      {"a", 0, 0, true},  {"a", 8, 0, true},   {"a", 12, 0, false},
+      {"a", 8, 1, false}, {"d/", 0, 0, false}, {"d/", 8, 0, false},
   };
   for (const auto& c : cases) {
     Ref<ZipEntry> e = entryNamed(c.name);
@@ -139,7 +147,9 @@ TEST(ZipEntry, ExtraFieldsInTheCentralHeader) {
   EXPECT_TRUE(plain->ExtraFieldInCentralDir()->IsLocked());
   EXPECT_EQ(plain->ExtraFieldInCentralDir()->AsData(), "");
 
-  auto unlocked = New<ZipExtraField>(d, std::string("\x55\x58\x08\0" "12345678", 12));
+  auto unlocked = New<ZipExtraField>(d, std::string("\x55\x58\x08\0"
+                                                    "12345678",
+                                                    12));
   Ref<ZipEntry> e = New<ZipEntry>(d, nil, "b", unlocked, "");
   EXPECT_EQ(e->z_Header()->Size(), 46);
   EXPECT_THROW(e->ExtraFieldInCentralDir(), RuntimeException);
@@ -175,7 +185,10 @@ TEST(ZipEntry, LocalExtraFieldNeedsAnOpenArchive) {
 TEST(ZipEntry, UtcOffsetFollowsTheTimeZone) {
   const char* old = std::getenv("TZ");
   const std::string saved = old ? old : "";
-  const struct { const char* tz; Int32 minutes; } zones[] = {{"UTC0", 0}, {"XXX-1", 60}, {"XXX3:30", -210}};
+  const struct {
+    const char* tz;
+    Int32 minutes;
+  } zones[] = {{"UTC0", 0}, {"XXX-1", 60}, {"XXX3:30", -210}};
   for (const auto& z : zones) {
     setenv("TZ", z.tz, 1);
     tzset();

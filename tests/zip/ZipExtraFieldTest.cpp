@@ -40,16 +40,28 @@ TEST(ZipExtraField, RecordsFoundInABlock) {
       {"after other records", record(0x5455, "\x03\1\2\3\4") + zipItShort("TEXT", "ttxt"), true, "TEXT", "ttxt", "",
        false},
       {"behind a record of size 0", record(0xCAFE, "") + zipItShort("TEXT", "ttxt"), false, "", "", "", false},
-      {"behind a record that overruns", std::string("\xFE\xCA\x64\x00", 4) + zipItShort("TEXT", "ttxt"), false, "",
-       "", "", false},
+      {"behind a record that overruns", std::string("\xFE\xCA\x64\x00", 4) + zipItShort("TEXT", "ttxt"), false, "", "",
+       "", false},
       {"the later of two", zipItShort("AAAA", "aaaa") + zipItLong("b", "BBBB", "bbbb"), true, "BBBB", "bbbb", "b",
        false},
       {"long record of size 12", record(0x2605, std::string("ZPIT\0TEXTttx", 12)), false, "", "", "", false},
       // The name's length would put type and creator past the record.
-      {"name past its record", record(0x2605, "ZPIT\x09" "abTEXTttxt"), false, "", "", "", false},
-      {"name past its record, records behind", record(0x2605, "ZPIT\x20" "abTEXTttxt") + record(0xCAFE, "12345678"),
+      {"name past its record",
+       record(0x2605,
+              "ZPIT\x09"
+              "abTEXTttxt"),
        false, "", "", "", false},
-      {"wrong signature", record(0x2705, "ZPIX" "TEXTttxt"), false, "", "", "", false},
+      {"name past its record, records behind",
+       record(0x2605,
+              "ZPIT\x20"
+              "abTEXTttxt") +
+           record(0xCAFE, "12345678"),
+       false, "", "", "", false},
+      {"wrong signature",
+       record(0x2705,
+              "ZPIX"
+              "TEXTttxt"),
+       false, "", "", "", false},
       {"lone Unix type 1", unix1(100, 200), false, "", "", "", true},
       {"Unix type 1 and more", unix1(100, 200) + record(0xCAFE, "x"), false, "", "", "", false},
       {"Unix type 1 of size 12", record(0x5855, std::string(12, '\1')), false, "", "", "", false},

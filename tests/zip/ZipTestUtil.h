@@ -1,9 +1,9 @@
 #pragma once
 // Archives built byte by byte for the tests, and files to open them from.
+#include <zlib.h>
 #include <cstdint>
 #include <string>
 #include <vector>
-#include <zlib.h>
 
 #include "tests/support/TempHome.h"
 #include "zip/ZipArchive.h"
@@ -27,10 +27,30 @@ inline void patch32(std::string& s, size_t at, uint32_t v) {
   patch16(s, at + 2, v >> 16);
 }
 
-// One member, stored as it is.
+// Raw deflate data (RFC 1951) of bytes.
+inline std::string Deflate(const std::string& bytes) {
+  z_stream z{};
+  deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
+  std::string out(deflateBound(&z, static_cast<uLong>(bytes.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+  z.avail_in = static_cast<uInt>(bytes.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+inline uint32_t Crc(const std::string& bytes) {
+  return crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+}
+
+// One member: data stored as it is, or deflated when method is 8.
 struct Member {
   std::string name;
   std::string data;
+  std::string raw;    // when set, the bytes stored in place of data
   std::string extra;  // the same in the local and the central header
   std::string comment;
   uint16_t flags = 0;
@@ -41,21 +61,29 @@ struct Member {
   uint16_t date = 0x56B1;    // 2023-05-17
   uint16_t internal = 0;
   uint32_t external = 0x81A40000;
+  // The local header holds no CRC or sizes; a signed descriptor follows the
+  // data (flag bit 3 is the caller's to set).
+  bool descriptor = false;
 };
 
 struct Built {
   std::string bytes;
-  size_t dirOffset = 0;             // the first central header
-  std::vector<size_t> central;      // each central header
-  size_t end = 0;                   // the end record
+  std::vector<size_t> local;    // each local header
+  size_t dirOffset = 0;         // the first central header
+  std::vector<size_t> central;  // each central header
+  size_t end = 0;               // the end record
 };
 
 inline Built Build(const std::vector<Member>& members, const std::string& archiveComment = "") {
   Built b;
   std::vector<uint32_t> offsets;
-  for (const Member& m : members) {
+  std::vector<std::string> stored;
+  for (const Member& m : members) stored.push_back(!m.raw.empty() ? m.raw : m.method == 8 ? Deflate(m.data) : m.data);
+  for (size_t i = 0; i < members.size(); ++i) {
+    const Member& m = members[i];
+    b.local.push_back(b.bytes.size());
     offsets.push_back(static_cast<uint32_t>(b.bytes.size()));
-    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), static_cast<uInt>(m.data.size()));
+    const uint32_t crc = Crc(m.data);
     std::string& s = b.bytes;
     put32(s, 0x04034B50);
     put16(s, m.versionNeeded);
@@ -63,18 +91,24 @@ inline Built Build(const std::vector<Member>& members, const std::string& archiv
     put16(s, m.method);
     put16(s, m.time);
     put16(s, m.date);
-    put32(s, crc);
-    put32(s, static_cast<uint32_t>(m.data.size()));
-    put32(s, static_cast<uint32_t>(m.data.size()));
+    put32(s, m.descriptor ? 0 : crc);
+    put32(s, m.descriptor ? 0 : static_cast<uint32_t>(stored[i].size()));
+    put32(s, m.descriptor ? 0 : static_cast<uint32_t>(m.data.size()));
     put16(s, static_cast<uint32_t>(m.name.size()));
     put16(s, static_cast<uint32_t>(m.extra.size()));
-    s += m.name + m.extra + m.data;
+    s += m.name + m.extra + stored[i];
+    if (m.descriptor) {
+      put32(s, 0x08074B50);
+      put32(s, crc);
+      put32(s, static_cast<uint32_t>(stored[i].size()));
+      put32(s, static_cast<uint32_t>(m.data.size()));
+    }
   }
   b.dirOffset = b.bytes.size();
   for (size_t i = 0; i < members.size(); ++i) {
     const Member& m = members[i];
     b.central.push_back(b.bytes.size());
-    const uint32_t crc = crc32(0, reinterpret_cast<const Bytef*>(m.data.data()), static_cast<uInt>(m.data.size()));
+    const uint32_t crc = Crc(m.data);
     std::string& s = b.bytes;
     put32(s, 0x02014B50);
     put16(s, m.madeBy);
@@ -84,7 +118,7 @@ inline Built Build(const std::vector<Member>& members, const std::string& archiv
     put16(s, m.time);
     put16(s, m.date);
     put32(s, crc);
-    put32(s, static_cast<uint32_t>(m.data.size()));
+    put32(s, static_cast<uint32_t>(stored[i].size()));
     put32(s, static_cast<uint32_t>(m.data.size()));
     put16(s, static_cast<uint32_t>(m.name.size()));
     put16(s, static_cast<uint32_t>(m.extra.size()));

@@ -1,0 +1,90 @@
+// Window1: the time cursor shared by every graph panel, the grid's "Value"
+// column that follows it, and the panels' mouse handlers.
+#include "commands/PlaybackLoop.h"
+#include "commands/TimeCursor.h"
+#include "model/File.h"
+#include "model/Globe.h"
+#include "platform/Numbers.h"
+#include "platform/Thread.h"
+#include "window/Window1.h"
+
+namespace {
+struct DrawingLock {
+  explicit DrawingLock(DataGrid& g) : grid(g) { grid.LockDrawing(true); }
+  ~DrawingLock() { grid.LockDrawing(false); }
+  DataGrid& grid;
+};
+}  // namespace
+
+void Window1::SetTime(Double t) {
+  // GCount is read at every pass: a panel may come or go while others run.
+  for (Int32 i = 1; i <= GCount; ++i) {
+    const Ref<Graph> g = G(i);
+    if (!g) break;
+    CurTime = ToInt32(t);
+    g->DrawTime(t);
+    YieldToNextThread();
+  }
+}
+
+void Window1::G_UpdateTime(Graph& g, Double time) {
+  if (!GSel || g.Index() != GSel->Index()) return;
+  const Ref<DataGrid> grid = Grid();
+  DrawingLock lock(*grid);
+  if (Globe::Files.Ubound() < 1 || Globe::CurFile < 1 || Globe::CurFile > Globe::Files.Ubound()) return;
+  const Ref<File> log = Globe::Files(Globe::CurFile);
+  if (log->Items.Ubound() < 1) return;
+  const Int32 j = ValueIndex(log->Items(1)->FVals, time);
+  for (Int32 k = 1; k <= grid->Rows(); ++k) {
+    const String name = grid->CellText(3, k);
+    const Int32 i = ValueItemIndex(*log, name);
+    String text;
+    // The search lets other threads run: the grid may have been relisted since.
+    if (i > 0 && i <= log->Items.Ubound() && ValueText(*log->Items(i), j, text) && k <= grid->Rows() &&
+        grid->CellText(3, k) == name)
+      grid->WritableCell(4, k)->Text(text);
+    YieldToNextThread();
+  }
+}
+
+void Window1::RebasePlayback() {
+  if (GSel) SPlay = PlaybackClock() - GSel->CurTime;
+}
+
+void Window1::HoldPlayback(const Graph& g) {
+  const bool held = pressPanel_ != nullptr;
+  pressPanel_ = &g;
+  if (held) return;
+  if (const Ref<Window1Thread1> t = Thread1()) t->Suspend();
+}
+
+void Window1::ReleasePlayback(const Graph& g) {
+  if (pressPanel_ != &g) return;
+  pressPanel_ = nullptr;
+  if (const Ref<Window1Thread1> t = Thread1()) t->Resume();
+}
+
+Boolean Window1::G_MouseDown(Graph& g, Int32 x, Int32) {
+  g.SetFocus();
+  const Ref<XYChart> plot = g.ThePlot;
+  if (!plot) return false;
+  HoldPlayback(g);
+  SetTime(plot->getXValue(x));
+  RebasePlayback();
+  return true;
+}
+
+void Window1::G_MouseDrag(Graph& g, Int32 x, Int32) {
+  const Ref<XYChart> plot = g.ThePlot;
+  if (!plot) return;
+  SetTime(plot->getXValue(x));
+  RebasePlayback();
+  // The cursor is placed first, against the span as it was.
+  const Ref<ScrollBar> bar = Scroll1();
+  const Int32 page = DragPage(x, g.Width(), bar->PageStep());
+  if (page != 0) bar->Value(ToInt32(static_cast<Double>(bar->Value()) + page));
+}
+
+void Window1::G_MouseUp(Graph& g, Int32, Int32) { ReleasePlayback(g); }
+
+void Window1::G_MouseCancel(Graph& g) { ReleasePlayback(g); }

@@ -1,0 +1,164 @@
+// Window1: template files and template tabs. The file format lives in
+// commands/TemplateFile; these methods ask for files and names, build the
+// pages and panels, and take them apart.
+#include "commands/TemplateFile.h"
+#include "model/Globe.h"
+#include "platform/FolderItem.h"
+#include "platform/Thread.h"
+#include "platform/desktop/Dialogs.h"
+#include "window/Window1.h"
+#include "window/Window1Host.h"
+
+namespace {
+const char* const kWriteError = "An Error Occurred While Writing The Template File.";
+
+// The graphs of the shown page in the order of their numbers, each with all
+// its items.
+TemplateFile::Page ShownPage(class Window1& w) {
+  TemplateFile::Page page;
+  const Int32 shown = w.Tab()->Value();
+  for (Int32 j = 1; j <= w.GCount; ++j) {
+    const Ref<Graph> g = w.G(j);
+    if (g->PanelIndex() == shown) {
+      TemplateFile::GraphRecord record;
+      for (Int32 k = 1; k <= g->Items.Ubound(); ++k) {
+        record.Items.Append(TemplateFile::RecordOf(*g->Items(k)));
+        YieldToNextThread();
+      }
+      page.Graphs.Append(std::move(record));
+    }
+    YieldToNextThread();
+  }
+  return page;
+}
+}  // namespace
+
+Ref<Window1G> Window1::NewTemplatePanel(Double curTime) {
+  const Ref<TabPanel> tab = Tab();
+  Ref<Window1G> g = NewPanel(GCount + 1, kFirstPanel);
+  g->Visible(false);
+  g->Parent(tab);
+  g->PanelIndex(tab->Value());
+  GCount += 1;
+  g->ClearItems();
+  g->CurTime = curTime;
+  return g;
+}
+
+void Window1::SaveTemp(const Ref<FolderItem>& file) {
+  Ref<FolderItem> target = file;
+  if (!target) {
+    SaveAsDialog d;
+    d.InitialDirectory = Globe::TemplateFolder();
+    d.Title = "Save Template File";
+    d.SuggestedFileName = TemplateFile::SuggestedName(Tab()->Caption(Tab()->Value()));
+    d.Filter = "Temp";
+    target = d.ShowModal();
+    if (!target) return;
+  }
+  if (!TemplateFile::Save(target, ShownPage(*this))) MsgBox(kWriteError);
+}
+
+void Window1::SaveShownTemplate() {
+  Ref<FolderItem> file;
+  const Int32 shown = Tab()->Value();
+  if (shown > 0) {
+    file = TemplateFile::FileForCaption(Globe::TemplateFolder(), Tab()->Caption(shown));
+    if (file && !file->Exists()) file = nil;
+  }
+  SaveTemp(file);
+}
+
+void Window1::OpenTemp(const Ref<FolderItem>& file) {
+  Ref<FolderItem> source = file;
+  if (!source) {
+    OpenDialog d;
+    d.InitialDirectory = Globe::TemplateFolder();
+    d.Title = "Load Template File";
+    d.Filter = "Temp";
+    source = d.ShowModal();
+  }
+  Boolean unreadable = false;
+  const TemplateFile::Reading r = TemplateFile::Load(source, &unreadable);
+  if (unreadable) return;
+
+  const Ref<TabPanel> tab = Tab();
+  Int32 back = 0;
+  if (r.Ok()) {
+    back = tab->Value();
+    // Every new panel takes this time; with nothing selected (at start-up) 0.
+    const Double time = IsPanel(GSel.get()) ? GSel->CurTime : 0;
+    tab->Append(TemplateFile::CaptionOf(source->Name()));
+    tab->Value(tab->PanelCount() - 1);
+    for (const TemplateFile::GraphRecord& record : r.Value.Graphs) {
+      Ref<Window1G> g = NewTemplatePanel(time);
+      for (const TemplateFile::ItemRecord& item : record.Items) {
+        g->SetItem(TemplateFile::NewItem(item));
+        YieldToNextThread();
+      }
+      GSel = g;
+      YieldToNextThread();
+    }
+  }
+  tab->Value(back);
+  ResizeGraphs();
+}
+
+void Window1::NewTemp() {
+  Window1Host* host = TheWindow1Host();
+  const String name = host ? host->AskName("NewTemp") : String();
+  if (name.empty()) return;
+
+  const Ref<TabPanel> tab = Tab();
+  const Int32 back = tab->Value();
+  const Ref<Graph> source = SourcePanel();
+  const Double time = IsPanel(GSel.get()) ? GSel->CurTime : 0;
+  tab->Append(name);
+  tab->Value(tab->PanelCount() - 1);
+  Ref<Window1G> g = NewTemplatePanel(time);
+  if (source) {
+    for (Int32 k = 1; k <= source->Items.Ubound(); ++k) {
+      g->SetItem(source->Items(k));
+      YieldToNextThread();
+    }
+  }
+  tab->Value(back);
+  ResizeGraphs();
+}
+
+void Window1::ClearTemp() {
+  const Ref<TabPanel> tab = Tab();
+  const Int32 closing = tab->Value();
+  if (tab->PanelCount() < 2) {
+    ClearAll();
+    ResizeGraphs();
+    return;
+  }
+  if (closing == 0) return;
+
+  tab->Value(0);
+  for (Int32 n = GCount; n >= 1; --n) {
+    const Ref<Graph> g = G(n);
+    if (g->PanelIndex() == closing) {
+      if (GSel == g) GSel = nil;
+      g->ClearItems();
+      g->Close();
+      GCount -= 1;
+    }
+    YieldToNextThread();
+  }
+  tab->Remove(closing);
+  for (Int32 i = 1; i <= GCount; ++i) {
+    const Ref<Graph> g = G(i);
+    if (g->PanelIndex() > closing) g->PanelIndex(g->PanelIndex() - 1);
+    YieldToNextThread();
+  }
+  // Showing page 0 focuses its first panel; where no focus could be given
+  // (a hidden window), that panel is selected here.
+  if (!IsPanel(GSel.get())) {
+    GSel = nil;
+    for (Int32 i = 1; i <= GCount && !GSel; ++i)
+      if (G(i)->PanelIndex() == 0) GSel = G(i);
+  }
+  ResizeGraphs();
+}
