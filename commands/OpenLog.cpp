@@ -47,9 +47,11 @@ OpenedLogFile OpenLogFile(FolderItem& file, const ImportProgress& progress) {
   // Not a regular file (a pipe, a device): read whole as text.
   const Ref<TextInputStream> in = file.OpenAsTextFile();
   if (!in) return opened;
-  opened.Readable = true;
   const String text = in->ReadAll();
+  const bool failed = in->ReadError();
   in->Close();
+  if (failed) return opened;
+  opened.Readable = true;
   opened.Format = DetectLogFormat(text);
   if (opened.Format == LogFormat::Unknown) return opened;
   opened.Added = OpenLog(opened.Format, text, &name, progress, &opened.Message);

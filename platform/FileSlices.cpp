@@ -14,6 +14,16 @@ std::unique_ptr<FileSlices> FileSlices::Open(const String& path, Int32& err) {
     err = EINVAL;
     return nullptr;
   }
+  // Told apart before it is opened: opening a pipe would wait for its writer.
+  struct stat before {};
+  if (::stat(path.c_str(), &before) != 0) {
+    err = errno;
+    return nullptr;
+  }
+  if (!S_ISREG(before.st_mode)) {
+    err = EINVAL;
+    return nullptr;
+  }
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     err = errno;

@@ -2,15 +2,18 @@
 // reading makes, bit for bit: generated logs of every format, the fixtures
 // and awkward texts, cut at every byte; files read by pieces as well as texts
 // in memory; a file that shrinks while it is read.
+#include <sys/stat.h>
 #include <unistd.h>
 #include <bit>
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <thread>
 
 #include "bench/LogGen.h"
 #include "import/ImportFrame.h"
 #include "platform/FileSlices.h"
+#include "platform/FolderItem.h"
 #include "platform/Statistics.h"
 #include "platform/Workers.h"
 #include "tests/import/ImportTestUtil.h"
@@ -241,6 +244,34 @@ TEST_F(Parallel, CooperativeThreadsRunWhileWorkersRead) {
   EXPECT_GT(turns, before);
   stop = true;
   while (ThreadScheduler::LiveThreads() > 0) ThreadScheduler::RunSlice(5);
+}
+
+}  // namespace
+
+namespace {
+
+// A file that cannot be read by slices (a pipe) is read whole, as before.
+TEST_F(Parallel, APipeIsReadWhole) {
+  char dir[] = "/tmp/telvane-pipe-XXXXXX";
+  ASSERT_TRUE(mkdtemp(dir));
+  const std::string path = std::string(dir) + "/run.csv";
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  const String text = ReadFixture("user.csv");
+  std::thread writer([&] {
+    std::ofstream out(path, std::ios::binary);  // waits for the reader
+    out << text;
+  });
+  FolderItem file(path);
+  const OpenedLogFile opened = OpenLogFile(file);
+  writer.join();
+  EXPECT_TRUE(opened.Readable);
+  EXPECT_EQ(opened.Format, LogFormat::User);
+  EXPECT_TRUE(opened.Added);
+  ASSERT_EQ(LogCount(), 1);
+  EXPECT_EQ(Last().Name, "run.csv");
+  EXPECT_EQ(Vals(Last(), 2), (V{850, 900, 1250}));
+  std::remove(path.c_str());
+  rmdir(dir);
 }
 
 }  // namespace
