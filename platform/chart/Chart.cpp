@@ -157,7 +157,7 @@ void XYChart::RenderTo(const ChartPixels& target) {
   }
   if (edgeColor_ >= 0) c.Frame(all, 0xFF000000u | (static_cast<UInt32>(edgeColor_) & 0xFFFFFFu));
   if (l >= r || t >= b) return;
-  thread_local std::vector<UInt32> scratch;
+  std::vector<UInt32> scratch;  // released at once: a panel keeps its chart, not this
   scratch.resize(static_cast<size_t>(area.Width) * static_cast<size_t>(area.Height));
   Canvas32 s(scratch.data(), area);
   s.Fill(plot_, Opaque(plotBg_));
@@ -222,7 +222,7 @@ void XYChart::RenderTo(const ChartPixels& target) {
   }
   if (samples >= kParallelSamples && workers::Count() > 1) {
     constexpr Int32 kBand = 64;
-    const UInt32* drawn = scratch.data();  // this thread's scratch, not a worker's
+    const UInt32* drawn = scratch.data();
     workers::ForEach(static_cast<size_t>((area.Height + kBand - 1) / kBand), [&](size_t k, size_t) {
       const Int32 from = static_cast<Int32>(k) * kBand;
       CopyColumns(drawn, area, target, from, from + kBand);
