@@ -1,5 +1,7 @@
 #include "import/ImportFrame.h"
 
+#include "platform/Memory.h"
+
 #include "platform/Statistics.h"
 #include "platform/Text.h"
 

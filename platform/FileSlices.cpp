@@ -3,9 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 std::unique_ptr<FileSlices> FileSlices::Open(const String& path, Int32& err) {
@@ -62,27 +60,3 @@ Int64 FileSlices::SizeNow() const {
   if (::fstat(fd_, &st) != 0) return -1;
   return static_cast<Int64>(st.st_size);
 }
-
-namespace {
-std::atomic<Int64> g_testAvailable{-1};
-}  // namespace
-
-Int64 AvailableMemory() {
-  const Int64 test = g_testAvailable.load();
-  if (test >= 0) return test;
-  std::FILE* f = std::fopen("/proc/meminfo", "r");
-  if (!f) return -1;
-  char line[256];
-  Int64 kb = -1;
-  while (std::fgets(line, sizeof line, f)) {
-    long long v = 0;
-    if (std::sscanf(line, "MemAvailable: %lld kB", &v) == 1) {
-      kb = v;
-      break;
-    }
-  }
-  std::fclose(f);
-  return kb < 0 ? -1 : kb * 1024;
-}
-
-void SetAvailableMemoryForTesting(Int64 bytes) { g_testAvailable = bytes < 0 ? -1 : bytes; }

@@ -1,6 +1,6 @@
 // What an import tells the user: a late header line left out of a damaged
 // log, and a log that needs more memory than the machine can give.
-#include "platform/FileSlices.h"
+#include "platform/Memory.h"
 #include "platform/Text.h"
 
 #include "tests/import/ImportTestUtil.h"

@@ -14,6 +14,7 @@
 #include "import/ImportFrame.h"
 #include "platform/FileSlices.h"
 #include "platform/FolderItem.h"
+#include "platform/Memory.h"
 #include "platform/Statistics.h"
 #include "platform/Workers.h"
 #include "tests/import/ImportTestUtil.h"

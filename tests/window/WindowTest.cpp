@@ -2,8 +2,8 @@
 // keeps for the preferences, its close request and its title.
 #include "tests/window/WindowFixture.h"
 
-#include "platform/FileSlices.h"
 #include "platform/FolderItem.h"
+#include "platform/Memory.h"
 #include "platform/Text.h"
 #include "platform/desktop/Responder.h"
 #include "tests/support/TempHome.h"
