@@ -24,6 +24,15 @@ public:
   }
   String DemoLog() override { return x_Torvik::Torvik(); }
   String AskName(const String& initialText) override { return ConfirmWin()->Name(initialText); }
+  ProgressWindowParts ProgressWindow() override {
+    Ref<class DLWin> w = DLWin();
+    return {w, w->progress(), w->Prog()};
+  }
+  void LaunchNew(const Ref<FolderItem>& copy) override {
+    Ref<class App> app = App();
+    if (!app) throw NilObjectException();
+    app->LaunchNew = copy;
+  }
 };
 }  // namespace
 

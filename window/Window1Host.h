@@ -1,15 +1,21 @@
 #pragma once
 // What the main window asks of the program that runs it: the menu bar it
 // shows, the saving of the preferences when it closes, the progress window
-// of its imports, the yes/no question, the name prompt of a new template tab
-// and the shipped demo log. The program registers its host at start-up;
+// of its imports and of an update download, the yes/no question, the name
+// prompt of a new template tab, the shipped demo log and the copy of the
+// program to start at quit. The program registers its host at start-up;
 // without one the window has no menu bar, writes no preferences, imports
-// without progress, takes every question as answered Yes, gets "" for every
-// name and has no demo log.
+// without progress, takes every question as answered Yes (the version check
+// offers nothing then), gets "" for every name, has no demo log and starts
+// nothing at quit.
 #include "import/Import.h"
 #include "platform/Ref.h"
 
+class FolderItem;
+class Label;
 class MenuBar;
+class ProgressBar;
+class Window;
 
 class Window1Host {
 public:
@@ -29,6 +35,18 @@ public:
   // The name prompt ("Enter A Name") starting with the text: the typed name,
   // or "" when cancelled. Without a prompt, "".
   virtual String AskName(const String&) { return {}; }
+
+  // The progress window (built when none is open) with its bar and its line
+  // of text; all nil without one.
+  struct ProgressWindowParts {
+    Ref<Window> window;
+    Ref<ProgressBar> progress;
+    Ref<Label> Prog;
+  };
+  virtual ProgressWindowParts ProgressWindow() { return {}; }
+  // The freshly installed copy of the program to start when the application
+  // closes.
+  virtual void LaunchNew(const Ref<FolderItem>&) {}
 };
 
 // The host the main window asks; nullptr for none.

@@ -190,7 +190,29 @@ void HTTPSocket::received(QNetworkReply* r) {
     if (d.file->write(chunk) != chunk.size()) d.writeFailed = true;
   } else {
     d.body += chunk;
+    if (maxPage_ > 0 && d.body.size() > maxPage_) finishCut(r);
   }
+}
+
+void HTTPSocket::finishCut(QNetworkReply* r) {
+  Impl& d = *impl_;
+  d.body.truncate(maxPage_);
+  d.fresh.clear();
+  d.reply = nullptr;
+  QObject::disconnect(r, nullptr, nullptr, nullptr);
+  const QVariant st = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  InternetHeaders headers;
+  for (const auto& [name, value] : r->rawHeaderPairs()) headers.AppendHeader(name.toStdString(), value.toStdString());
+  r->abort();
+  r->deleteLater();
+  const Int32 status = st.isValid() ? st.toInt() : 0;
+  const String body(d.body.constData(), static_cast<size_t>(d.body.size()));
+  d.body.clear();
+  const String url = d.url;
+  lastError_ = 0;
+  std::weak_ptr<Control> weak = weak_from_this();
+  auto keep = weak.lock();
+  Dispatch([&] { Event_PageReceived(url, status, headers, body); });
 }
 
 void HTTPSocket::progressed(QNetworkReply* r, Int64 received, Int64 total) {

@@ -63,6 +63,11 @@ public:
   // Seconds; 0: no time-out of our own.
   Int32 Timeout() const { return timeout_; }
   void Timeout(Int32 seconds) { timeout_ = seconds; }
+  // Bytes of a page into memory that are kept; 0: all. Once a body passes
+  // the limit the request ends: the rest is not read, and PageReceived
+  // brings the first bytes.
+  Int32 MaxPageBytes() const { return maxPage_; }
+  void MaxPageBytes(Int32 bytes) { maxPage_ = bytes < 0 ? 0 : bytes; }
 
   // GET into memory.
   void Get(const String& url);
@@ -106,8 +111,11 @@ private:
   void finished(QNetworkReply* r);
   // A download's end: commits the file only for a whole, successful body.
   void finishDownload(QNetworkReply* r, Int32 status, const InternetHeaders& headers);
+  // A page cut at MaxPageBytes: the reply is dropped and the page delivered.
+  void finishCut(QNetworkReply* r);
   std::unique_ptr<Impl> impl_;
   InternetHeaders requestHeaders_;
   Int32 timeout_ = 0;
+  Int32 maxPage_ = 0;
   Int32 lastError_ = 0;
 };

@@ -4,67 +4,14 @@
 #include "platform/Date.h"
 #include "platform/FolderItem.h"
 #include "platform/desktop/Desktop.h"
+#include "tests/support/LoopbackServer.h"
 #include "tests/support/TempHome.h"
 
 #include <QTcpServer>
-#include <QTcpSocket>
-
-#include <map>
 
 namespace {
 
-// Answers GET requests by path; records the request headers it saw.
-class TinyServer {
-public:
-  struct Page {
-    int status = 200;
-    std::string body;
-    std::string extraHeaders;
-  };
-
-  TinyServer() {
-    server_.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-      while (QTcpSocket* s = server_.nextPendingConnection()) {
-        auto* buffer = new QByteArray;
-        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
-          *buffer += s->readAll();
-          const qsizetype end = buffer->indexOf("\r\n\r\n");
-          if (end < 0) return;
-          answer(s, buffer->left(end).toStdString());
-        });
-        QObject::connect(s, &QTcpSocket::disconnected, s, [s, buffer] {
-          delete buffer;
-          s->deleteLater();
-        });
-      }
-    });
-  }
-
-  String url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(server_.serverPort()) + path;
-  }
-
-  std::map<std::string, Page> pages;
-  std::vector<std::string> requests;  // the request heads, in order
-
-private:
-  void answer(QTcpSocket* s, const std::string& head) {
-    requests.push_back(head);
-    const size_t sp1 = head.find(' '), sp2 = head.find(' ', sp1 + 1);
-    const std::string path = head.substr(sp1 + 1, sp2 - sp1 - 1);
-    auto it = pages.find(path);
-    Page p = it == pages.end() ? Page{404, "not here", ""} : it->second;
-    std::string reply = "HTTP/1.1 " + std::to_string(p.status) +
-                        " X\r\nContent-Length: " + std::to_string(p.body.size()) +
-                        "\r\nConnection: close\r\nX-Test: yes\r\n" + p.extraHeaders + "\r\n" + p.body;
-    s->write(reply.data(), static_cast<qint64>(reply.size()));
-    s->flush();
-    s->disconnectFromHost();
-  }
-
-  QTcpServer server_;
-};
+using testsupport::TinyServer;
 
 void WaitFor(const std::function<bool()>& done) {
   const Double start = Microseconds();
@@ -104,6 +51,32 @@ TEST(HTTPSocket, GetIntoMemoryReportsTheRequestedAddressStatusHeadersAndText) {
   EXPECT_EQ(got[2].text, "not here");
   ASSERT_FALSE(server.requests.empty());
   EXPECT_NE(server.requests[0].find("user-agent: Safari"), std::string::npos);
+}
+
+TEST(HTTPSocket, APageIntoMemoryKeepsNoMoreThanItsLimit) {
+  TinyServer server;
+  std::string big(2 << 20, 'x');
+  big.replace(0, 7, "1310081");
+  server.pages["/telvane.ver"] = {200, big, ""};
+  server.pages["/short"] = {200, "1310081", ""};
+  auto sock = New<HTTPSocket>();
+  sock->MaxPageBytes(4096);
+  std::vector<std::pair<Int32, String>> got;
+  Int32 errors = 0;
+  sock->PageReceived = [&](HTTPSocket&, const String&, Int32 status, const InternetHeaders&, const String& text) {
+    got.emplace_back(status, text);
+  };
+  sock->Error = [&](HTTPSocket&, Int32) { ++errors; };
+  sock->Get(server.url("/telvane.ver"));
+  WaitFor([&] { return got.size() == 1; });
+  sock->Get(server.url("/short"));
+  WaitFor([&] { return got.size() == 2; });
+  DoEvents(50);
+  ASSERT_EQ(got.size(), 2u);
+  EXPECT_EQ(got[0].first, 200);
+  EXPECT_EQ(got[0].second, big.substr(0, 4096));
+  EXPECT_EQ(got[1].second, "1310081");
+  EXPECT_EQ(errors, 0);
 }
 
 TEST(HTTPSocket, DownloadIntoAFileWithProgress) {

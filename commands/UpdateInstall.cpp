@@ -1,0 +1,58 @@
+#include "commands/UpdateInstall.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace UpdateInstall {
+
+Boolean RemoveTree(const FolderItem& item) {
+  FolderItem here(item.NativePath());
+  if (!here.Exists()) return true;
+  if (here.Directory() && !here.Alias()) {
+    // An archive may have made the folder read-only.
+    chmod(here.NativePath().c_str(), S_IRWXU);
+    // Listed anew on every pass: removing changes the listing.
+    for (Int32 guard = here.Count(); guard >= 0 && here.Count() > 0; --guard) {
+      Ref<FolderItem> child = here.TrueItem(1);
+      if (!child || !RemoveTree(*child)) return false;
+    }
+  }
+  return here.Delete();
+}
+
+Ref<FolderItem> MakeStaging(const FolderItem& folder) {
+  Ref<FolderItem> staging = folder.TrueChild(kStagingName);
+  if (!staging || !RemoveTree(*staging)) return nil;
+  if (!staging->CreateAsFolder()) return nil;
+  return staging;
+}
+
+Boolean IsStartableBundle(const FolderItem& bundle) {
+  if (!bundle.Exists() || bundle.Alias() || !bundle.Directory()) return false;
+  const String program = bundle.NativePath() + "/Contents/MacOS/Telvane";
+  FolderItem exe(program);
+  return exe.Exists() && !exe.Directory() && access(program.c_str(), X_OK) == 0;
+}
+
+Placed PutInPlace(const FolderItem& folder, const FolderItem& staging, Ref<FolderItem>* installed) {
+  Ref<FolderItem> staged = staging.TrueChild(kBundleName);
+  if (!staged || !IsStartableBundle(*staged)) return Placed::NoNewCopy;
+  Ref<FolderItem> working = folder.TrueChild(kBundleName);
+  Ref<FolderItem> old = folder.TrueChild(kOldBundleName);
+  if (!working || !old) return Placed::RenameFailed;
+  const Boolean hadCopy = working->Exists();
+  if (hadCopy) {
+    if (old->Exists()) return Placed::OldNameTaken;
+    if (!working->SetName(kOldBundleName)) return Placed::RenameFailed;
+  }
+  Ref<FolderItem> target = folder.TrueChild(kBundleName);
+  if (!target || target->Exists() || !staged->MoveFileTo(*target)) {
+    if (!hadCopy) return Placed::RenameFailed;
+    // working now names "OLD Telvane.app".
+    return working->SetName(kBundleName) ? Placed::RenameFailed : Placed::RestoreFailed;
+  }
+  if (installed) *installed = target;
+  return Placed::Done;
+}
+
+}  // namespace UpdateInstall
