@@ -32,10 +32,14 @@ std::string DescribeLog(const File* log) {
   std::string out = "file\t" + Number(log->MaxBottom) + "\n";
   for (Int64 i = 1; i <= log->Items.Ubound(); ++i) {
     const Item& item = *log->Items(i);
-    const ChartArray s(item.Vals);
+    const Array<Double>& vals = item.Vals;
+    // The figures the importer took, when they are of these samples.
+    const Item::Statistics& taken = item.ValStats;
+    const bool fresh = taken.Valid && taken.Of == vals.data() && taken.Count == vals.Count();
+    const ChartArray s = fresh ? ChartArray(nullptr, 0) : ChartArray(vals);
+    const Double mn = fresh ? taken.Min : s.min(), avg = fresh ? taken.Avg : s.avg(), mx = fresh ? taken.Max : s.max();
     out += "item\t" + std::to_string(i) + "\t" + EscapeName(item.Name) + "\t" + (item.Active ? "1" : "0") + "\t" +
-           std::to_string(item.Vals.Count()) + "\t" + Number(s.min()) + "\t" + Number(s.avg()) + "\t" +
-           Number(s.max()) + "\n";
+           std::to_string(vals.Count()) + "\t" + Number(mn) + "\t" + Number(avg) + "\t" + Number(mx) + "\n";
   }
   return out;
 }

@@ -7,6 +7,8 @@
 #include "model/Globe.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -83,12 +85,36 @@ void BM_DrawMeFirst(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     const auto& items = Globe::Files(1)->Items;
-    for (Int32 k = 1; k <= items.Ubound(); ++k) items(k)->FMin = items(k)->FAvg = items(k)->FMax = 0;
+    for (Int32 k = 1; k <= items.Ubound(); ++k) {
+      items(k)->FMin = items(k)->FAvg = items(k)->FMax = 0;
+      items(k)->StatsTaken = false;
+      items(k)->ValStats.Valid = false;
+    }
     state.ResumeTiming();
     g->DrawMe(false);
   }
 }
 BENCHMARK(BM_DrawMeFirst)->Unit(benchmark::kMillisecond);
+
+// Offering a wide log's items to a panel: names looked up by hash.
+void BM_AddItemWide(benchmark::State& state) {
+  Globe::ResetState();
+  const Int32 n = static_cast<Int32>(state.range(0));
+  std::vector<Ref<Item>> offered;
+  for (Int32 k = 0; k < n; ++k) {
+    auto item = New<Item>();
+    item->Name = "Channel " + std::to_string(k);
+    offered.push_back(item);
+  }
+  for (auto _ : state) {
+    auto g = New<Graph>();
+    g->Index(2);
+    for (const auto& item : offered) g->AddItem(item);
+    for (const auto& item : offered) g->AddItem(item);  // held: nothing added
+    benchmark::DoNotOptimize(g->Items.Ubound());
+  }
+}
+BENCHMARK(BM_AddItemWide)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_DrawTime(benchmark::State& state) {
   auto g = LoadedPanel();

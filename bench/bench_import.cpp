@@ -3,6 +3,7 @@
 // TELVANE_BENCH_LOGS when bench/run has written them). Counters: the text's
 // size, the samples, the peak resident memory of the process during one
 // import, and the budget it is measured against (text + 12 bytes per sample).
+// ImportFile reads the logs' files as "Open" does, on every core and on one.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,6 +15,8 @@
 #include "commands/OpenLog.h"
 #include "model/File.h"
 #include "model/Globe.h"
+#include "platform/FolderItem.h"
+#include "platform/Workers.h"
 
 namespace {
 
@@ -96,8 +99,45 @@ void Import(benchmark::State& state, loggen::Kind kind) {
   state.counters["budget_MB"] = (static_cast<double>(text.size()) + 12 * samples) / 1e6;
 }
 
+// The same read from the log's file by slices, as "Open" reads it, on
+// state.range(0) workers (0: every core).
+void ImportFile(benchmark::State& state, loggen::Kind kind) {
+  const char* dir = std::getenv("TELVANE_BENCH_LOGS");
+  if (!dir) {
+    state.SkipWithError("TELVANE_BENCH_LOGS names no folder of logs (bench/run writes them)");
+    return;
+  }
+  FolderItem file(std::string(dir) + "/" + loggen::KindName(kind) + ".log");
+  workers::SetCount(static_cast<Int32>(state.range(0)));
+  double peak = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Globe::ResetState();
+    ResetPeak();
+    state.ResumeTiming();
+    if (!OpenLogFile(file).Added) {
+      state.SkipWithError("the log was not imported");
+      break;
+    }
+    state.PauseTiming();
+    peak = std::max(peak, PeakBytes());
+    Globe::ResetState();
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = peak / 1e6;
+  state.counters["workers"] = workers::Count();
+  workers::SetCount(0);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(ImportFile, user, loggen::Kind::User)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ImportFile, dealer, loggen::Kind::Dealer)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(ImportFile, logger, loggen::Kind::Logger)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 BENCHMARK_CAPTURE(Import, user, loggen::Kind::User)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Import, dealer, loggen::Kind::Dealer)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_CAPTURE(Import, logger, loggen::Kind::Logger)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -10,12 +10,12 @@
 #include "bench/ProbeUnzip.h"
 #include "commands/OpenLog.h"
 #include "model/Globe.h"
+#include "platform/FolderItem.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -40,25 +40,6 @@ int Usage() {
   return 1;
 }
 
-// The whole file in one string of exactly its size, so that reading it adds
-// nothing to the peak memory that the import is measured by.
-bool ReadWhole(const char* path, std::string* text) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  text->assign(static_cast<size_t>(size), '\0');
-  in.seekg(0);
-  in.read(text->data(), static_cast<std::streamsize>(size));
-  return static_cast<bool>(in) || size == 0;
-}
-
-// The name the "Open" command gives the log: the file's own name.
-String LeafName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 double MsSince(std::chrono::steady_clock::time_point t0) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -66,20 +47,19 @@ double MsSince(std::chrono::steady_clock::time_point t0) {
 // Reads and imports FILE as "Open" does. Returns 0, or the exit status after
 // reporting on stderr; *format gets the detected format.
 int Import(const char* path, LogFormat* format, double* importMs) {
-  std::string text;
-  if (!ReadWhole(path, &text)) {
+  FolderItem file(path);
+  const auto t0 = std::chrono::steady_clock::now();
+  const OpenedLogFile opened = OpenLogFile(file);
+  *importMs = MsSince(t0);
+  *format = opened.Format;
+  if (!opened.Readable) {
     std::fprintf(stderr, "telvane-probe: cannot read %s\n", path);
     return 1;
   }
-  *format = DetectLogFormat(text);
   if (*format == LogFormat::Unknown) {
     std::fprintf(stderr, "telvane-probe: %s: this log cannot be processed (unknown format)\n", path);
     return 2;
   }
-  const String name = LeafName(path);
-  const auto t0 = std::chrono::steady_clock::now();
-  OpenLog(*format, text, &name);
-  *importMs = MsSince(t0);
   return 0;
 }
 

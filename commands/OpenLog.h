@@ -3,6 +3,8 @@
 // by the main window's import methods, the "Open" command and the probe.
 #include "import/Import.h"
 
+class FolderItem;
+
 // Halves Globe::MaxTime, one yield per halving, until the visible span is
 // shorter than a log of the given length (or 1 ms), when that length is above
 // 0 and below the span.
@@ -13,5 +15,21 @@ void FitSpan(Double logLength);
 void PublishLog(const Ref<File>& log);
 
 // Reads text with the importer of the format and publishes the log it made.
-// Returns whether a log was added.
-bool OpenLog(LogFormat format, std::string_view text, const String* fileName, const ImportProgress& progress = {});
+// Returns whether a log was added. *message, when given, gets what the user
+// must be told about the log (ImportResult::Message; empty for nothing).
+bool OpenLog(LogFormat format, std::string_view text, const String* fileName, const ImportProgress& progress = {},
+             String* message = nullptr);
+
+// What opening a log file came to.
+struct OpenedLogFile {
+  bool Readable = false;                  // false: the file could not be opened for reading
+  LogFormat Format = LogFormat::Unknown;  // chosen by the file's beginning; Unknown: nothing was imported
+  bool Added = false;                     // a log was published
+  String Message;                         // what the user must be told about the log, or empty
+};
+
+// Opens the log in a file as "Open" does with the file's text: the format
+// chosen by its beginning, the importer run on it, the log published and
+// named after the file. A regular file is read by slices and never held
+// whole; any other file is read whole first.
+OpenedLogFile OpenLogFile(FolderItem& file, const ImportProgress& progress = {});

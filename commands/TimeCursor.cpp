@@ -5,13 +5,20 @@
 
 #include <algorithm>
 
-Int32 ValueIndex(const Array<Double>& times, Double t) {
+namespace {
+template <class Times>
+Int32 IndexIn(const Times& times, Double t) {
   for (Int32 i = 0; i <= times.Ubound(); ++i) {
     if (i > 0 && t < times(i)) return i - 1;
     YieldToNextThread();
   }
   return std::max(times.Ubound(), 0);
 }
+}  // namespace
+
+Int32 ValueIndex(const Array<Double>& times, Double t) { return IndexIn(times, t); }
+
+Int32 ValueIndex(const ArraySlice<Double>& times, Double t) { return IndexIn(times, t); }
 
 Int32 ValueItemIndex(const File& log, const String& name) {
   for (Int32 i = 2; i <= log.Items.Ubound(); ++i) {

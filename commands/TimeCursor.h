@@ -9,6 +9,7 @@
 // first one when t lies before it, the last one when t lies at or past it, and
 // 0 when there are fewer than two samples. Yields once per sample passed.
 Int32 ValueIndex(const Array<Double>& times, Double t);
+Int32 ValueIndex(const ArraySlice<Double>& times, Double t);
 
 // The index of the log's first item from 2 on (the time channel is never
 // matched) whose Name is name; 0 when none is.

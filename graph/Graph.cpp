@@ -4,10 +4,14 @@
 #include "model/File.h"
 #include "model/Globe.h"
 #include "platform/Numbers.h"
+#include "platform/Statistics.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
+#include "platform/Workers.h"
 
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 namespace {
 
@@ -17,15 +21,35 @@ constexpr Int64 kLargestStep = 2097152000;  // 500 * 4^11, the last step that fi
 const Color kWhite = RGB(255, 255, 255);
 const Color kBlack = RGB(0, 0, 0);
 
-// Statistics count as computed unless all three are 0. True when computed now.
+bool StatisticsTaken(const Item& l) { return l.StatsTaken || !(l.FMin == 0.0 && l.FAvg == 0.0 && l.FMax == 0.0); }
+
+// Statistics that an importer (or an earlier build) took of the samples as
+// they are now.
+bool HasFigures(const Item& l) {
+  return l.ValStats.Valid && l.ValStats.Count == l.Vals.Count() && l.ValStats.Of == std::as_const(l.Vals).data();
+}
+
+// Statistics count as computed once taken, or while not all three are 0.
+// True when computed now. An importer's figures are adopted as they stand.
 bool FillStatistics(Item& l) {
-  if (!(l.FMin == 0.0 && l.FAvg == 0.0 && l.FMax == 0.0)) return false;
-  ChartArray a(l.Vals);
-  l.FMin = a.min();
-  l.FAvg = a.avg();
-  l.FMax = a.max();
+  if (StatisticsTaken(l)) return false;
+  if (HasFigures(l)) {
+    l.FMin = l.ValStats.Min;
+    l.FAvg = l.ValStats.Avg;
+    l.FMax = l.ValStats.Max;
+  } else {
+    ChartArray a(std::as_const(l.Vals));
+    l.FMin = a.min();
+    l.FAvg = a.avg();
+    l.FMax = a.max();
+  }
+  l.StatsTaken = true;
   return true;
 }
+
+// Channels of this many samples in all have their statistics taken on the
+// workers before a build.
+constexpr Int64 kParallelStatistics = Int64{1} << 18;
 
 String SecondsLabel(Double ms) { return Format(ms / 1000.0, "#.0"); }
 
@@ -44,31 +68,125 @@ void Graph::ClearVals() {
   }
 }
 
-void Graph::AddItem(const Ref<Item>& item) {
-  bool held = false;
-  for (Int32 i = 1; i <= Items.Ubound(); ++i) {
-    if (Items(i)->Name == item->Name) {
-      held = true;
-      break;
-    }
-    YieldToNextThread();
+void Graph::NameIndex::Sync(const Array<Ref<Item>>& items) {
+  if (seen_ == items.Changes()) return;
+  slots_.assign(16, 0);
+  used_ = 0;
+  next_.assign(1, 0);
+  last_.assign(1, 0);
+  Grow(items, 2 * static_cast<size_t>(std::max(items.Ubound(), 0)));
+  for (Int32 i = 1; i <= items.Ubound(); ++i) Add(items, i);
+  seen_ = items.Changes();
+}
+
+Int32 Graph::NameIndex::First(const Array<Ref<Item>>& items, std::string_view name) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t k = std::hash<std::string_view>()(name) & mask;; k = (k + 1) & mask) {
+    const Int32 pos = slots_[k];
+    if (pos == 0 || items(pos)->Name == name) return pos;
   }
-  const bool take = (!held && !Globe::IgnoreNew) || (Items.Ubound() == 0 && Index() == 1);
+}
+
+void Graph::NameIndex::Appended(const Array<Ref<Item>>& items) {
+  Add(items, items.Ubound());
+  seen_ = items.Changes();
+}
+
+void Graph::NameIndex::Add(const Array<Ref<Item>>& items, Int32 pos) {
+  next_.resize(static_cast<size_t>(pos) + 1, 0);
+  last_.resize(static_cast<size_t>(pos) + 1, 0);
+  const Ref<Item>& copy = items(pos);
+  if (!copy) return;  // a nil element bears no name
+  const Int32 first = First(items, copy->Name);
+  if (first != 0) {
+    next_[static_cast<size_t>(last_[static_cast<size_t>(first)])] = pos;
+    last_[static_cast<size_t>(first)] = pos;
+    return;
+  }
+  if (2 * (used_ + 1) > slots_.size()) Grow(items, 2 * (used_ + 1));
+  const size_t mask = slots_.size() - 1;
+  size_t k = std::hash<std::string_view>()(copy->Name) & mask;
+  while (slots_[k] != 0) k = (k + 1) & mask;
+  slots_[k] = pos;
+  last_[static_cast<size_t>(pos)] = pos;
+  ++used_;
+}
+
+void Graph::NameIndex::Grow(const Array<Ref<Item>>& items, size_t slots) {
+  size_t size = slots_.size();
+  while (size < slots) size *= 2;
+  if (size == slots_.size()) return;
+  std::vector<Int32> old(size, 0);
+  old.swap(slots_);
+  const size_t mask = size - 1;
+  for (Int32 pos : old) {
+    if (pos == 0) continue;
+    size_t k = std::hash<std::string_view>()(items(pos)->Name) & mask;
+    while (slots_[k] != 0) k = (k + 1) & mask;
+    slots_[k] = pos;
+  }
+}
+
+void Graph::AddItem(const Ref<Item>& item) {
+  const Array<Ref<Item>>& items = Items;
+  names_.Sync(items);
+  const bool held = names_.First(items, item->Name) != 0;
+  YieldToNextThread();
+  const bool take = (!held && !Globe::IgnoreNew) || (items.Ubound() == 0 && Index() == 1);
   if (!take) return;
   Items.Append(item->CopyLook());
+  names_.Appended(items);
 }
 
 void Graph::SetItem(const Ref<Item>& item) {
+  const Array<Ref<Item>>& items = Items;
+  names_.Sync(items);
   bool matched = false;
-  for (Int32 i = 1; i <= Items.Ubound(); ++i) {
-    const Ref<Item> copy = Items(i);
-    if (copy->Name == item->Name) {
-      matched = true;
-      copy->TakeSettings(*item);
-    }
+  // Every copy that bears the name, in their order.
+  for (Int32 pos = names_.First(items, item->Name); pos != 0; pos = names_.Next(pos)) {
+    matched = true;
+    items(pos)->TakeSettings(*item);
     YieldToNextThread();
   }
-  if (!matched) Items.Append(item->Clone());
+  YieldToNextThread();
+  if (!matched) {
+    Items.Append(item->Clone());
+    names_.Appended(items);
+  }
+}
+
+void Graph::PrepareStatistics() {
+  const Array<Ref<Item>>& copies = Items;
+  if (Globe::Files.Ubound() == 0 || copies.Ubound() < 2) return;
+  std::unordered_set<std::string_view> names;
+  for (Int32 j = 2; j <= copies.Ubound(); ++j)
+    if (const Ref<Item>& g = copies(j)) names.insert(g->Name);
+  std::vector<Item*> todo;
+  Int64 samples = 0;
+  const auto& files = std::as_const(Globe::Files);
+  for (Int32 k = 1; k <= files.Ubound(); ++k) {
+    if (!files(k)) continue;
+    const auto& items = std::as_const(files(k)->Items);
+    for (Int32 i = 1; i <= items.Ubound(); ++i) {
+      Item* l = items(i).get();
+      if (!l || StatisticsTaken(*l) || HasFigures(*l) || !names.count(l->Name)) continue;
+      todo.push_back(l);
+      samples += l->Vals.Count();
+    }
+  }
+  // Small channels are taken one by one as the build meets them.
+  if (samples < kParallelStatistics || workers::Count() == 1) return;
+  workers::ForEach(todo.size(), [&](size_t k, size_t) {
+    Item& l = *todo[k];
+    const Array<Double>& v = l.Vals;
+    const SampleStats st = TakeStatistics(v.data(), v.Count());
+    l.ValStats.Min = st.Min;
+    l.ValStats.Avg = st.Avg;
+    l.ValStats.Max = st.Max;
+    l.ValStats.Of = v.data();
+    l.ValStats.Count = v.Count();
+    l.ValStats.Valid = true;
+  });
 }
 
 void Graph::StartBuild(Int32 w, Int32 h) {
@@ -132,6 +250,7 @@ void Graph::DrawMe(Boolean redrawNow) {
   // No room for a chart above the label strip.
   if (h <= kStrip) return;
 
+  PrepareStatistics();
   bool adopted = false;
   for (;;) {
     StartBuild(w, h);
@@ -159,7 +278,8 @@ void Graph::DrawMe(Boolean redrawNow) {
   ThePlot->xAxis()->setLinearScale(0, Globe::MaxTime, 0, 0);
   ThePlot->layout();
 
-  FinalPic->GetGraphics().DrawPicture(ThePlot->makeChartPicture(), 0, 0);
+  // The chart's picture, rendered in place at (0, 0).
+  ThePlot->RenderInto(*FinalPic);
   DrawTicks(w, h);
   if (redrawNow) DoDraw();
 }

@@ -8,6 +8,7 @@
 #include "model/Globe.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 using namespace importframe;
@@ -57,34 +58,45 @@ Double DecodeSpecial(const layout::Row& r, const UInt32* words, const Double* wh
   return 0;
 }
 
-class RecordingReader {
-public:
-  RecordingReader(Frame& frame, layout::Table table, std::vector<Array<Double>*> vals, size_t lastColumn)
-      : time_(frame.TimeVals()),
-        table_(table),
-        vals_(std::move(vals)),
-        lastColumn_(lastColumn),
-        block_(table.count * kBlock) {
-    for (UInt32 k = 0; k < table.count; ++k) {
-      const layout::Row& r = table.rows[k];
+// The table made ready for the hot loop; shared by every reader of an import.
+struct Compiled {
+  layout::Table table;
+  size_t lastColumn = 4;
+  std::vector<PlainRow> plain;
+  std::vector<UInt32> special;
+  bool isWhole[kMaxColumns] = {};
+
+  Compiled(layout::Table t, size_t last) : table(t), lastColumn(last) {
+    for (UInt32 k = 0; k < t.count; ++k) {
+      const layout::Row& r = t.rows[k];
       if (r.kind == layout::Field) {
-        plain_.push_back(Compile(r, k));
+        plain.push_back(Compile(r, k));
       } else {
-        special_.push_back(k);
-        if (r.kind == layout::Whole) isWhole_[r.col] = true;
+        special.push_back(k);
+        if (r.kind == layout::Whole) isWhole[r.col] = true;
       }
     }
   }
+};
 
-  void Line(std::string_view line, bool ended) {
-    if (line.empty()) return;
+// Decodes data lines; one per thread.
+class Decoder {
+public:
+  explicit Decoder(const Compiled& c) : c_(c) {}
+
+  // Reads a line: its time value into *time and row k's sample into
+  // out[k * stride]. False for a line that is not read: an empty one, or a
+  // last line without a line end that lacks columns.
+  bool Decode(std::string_view line, bool ended, Double* time, Double* out, size_t stride) {
+    if (line.empty()) return false;
     std::string_view timeField;
     const char* p = line.data();
     const char* end = p + line.size();
+    const size_t lastColumn = c_.lastColumn;
     size_t col = 1;
     for (;; ++col, ++p) {
       if (col >= 4) {
-        if (isWhole_[col]) {
+        if (c_.isWhole[col]) {
           whole_[col] = ReadField(p, end, ',');
           words_[col] = ToUInt32(whole_[col]);
         } else {
@@ -95,56 +107,116 @@ public:
         if (col == 2) timeField = std::string_view(p, static_cast<size_t>(fe - p));
         p = fe;
       }
-      if (p == end || col == lastColumn_) break;
+      if (p == end || col == lastColumn) break;
     }
     // A last line without a line end is read only when it holds every column.
-    if (!ended && col < lastColumn_) return;
-    for (size_t c = std::max<size_t>(col + 1, 4); c <= lastColumn_; ++c) words_[c] = 0, whole_[c] = 0;
+    if (!ended && col < lastColumn) return false;
+    for (size_t c = std::max<size_t>(col + 1, 4); c <= lastColumn; ++c) words_[c] = 0, whole_[c] = 0;
 
-    const Double t = ReadValue(LastPart(timeField, ' '));
-    if (!baseSet_) {
-      base_ = t;
-      baseSet_ = true;
-      time_.Append(0);
-    } else {
-      time_.Append((t - base_) * 1000);
-    }
-
-    Double* out = block_.data() + filled_;
-    for (const PlainRow& r : plain_) {
+    *time = ReadValue(LastPart(timeField, ' '));
+    for (const PlainRow& r : c_.plain) {
       const UInt64 raw = (UInt64{words_[r.col]} >> r.low) & r.mask;
       Double v = static_cast<Double>(raw);
       if (raw >= r.limit) v = v - r.sub;
-      out[r.out * kBlock] = v * r.scale;
+      out[r.out * stride] = v * r.scale;
     }
-    for (UInt32 k : special_) out[k * kBlock] = DecodeSpecial(table_.rows[k], words_, whole_);
+    for (UInt32 k : c_.special) out[k * stride] = DecodeSpecial(c_.table.rows[k], words_, whole_);
+    return true;
+  }
+
+private:
+  const Compiled& c_;
+  UInt32 words_[kMaxColumns] = {};
+  Double whole_[kMaxColumns] = {};
+};
+
+// Samples are gathered for a block of lines, then written channel by
+// channel: a hundred channels written a sample at a time would each take a
+// cache miss every few lines.
+constexpr size_t kBlock = 64;
+
+class RecordingReader {
+public:
+  RecordingReader(Frame& frame, const Compiled& compiled, std::vector<Array<Double>*> vals)
+      : time_(frame.TimeVals()),
+        compiled_(compiled),
+        vals_(std::move(vals)),
+        decoder_(compiled),
+        block_(compiled.table.count * kBlock) {}
+
+  void Line(std::string_view line, bool ended) {
+    Double t;
+    if (!decoder_.Decode(line, ended, &t, block_.data() + filled_, kBlock)) return;
+    time_.Append(TimeSample(t));
     if (++filled_ == kBlock) Flush();
   }
 
   // Appends the buffered samples to their channels.
   void Flush() {
-    for (size_t k = 0; k < table_.count; ++k) {
+    for (size_t k = 0; k < compiled_.table.count; ++k) {
       const Double* b = block_.data() + k * kBlock;
       vals_[k]->vec().insert(vals_[k]->vec().end(), b, b + filled_);
     }
     filled_ = 0;
   }
 
+  // Every line after the header is read alike.
+  bool Settled() const { return true; }
+  std::vector<Array<Double>*> Arrays() const {
+    std::vector<Array<Double>*> a{&time_};
+    a.insert(a.end(), vals_.begin(), vals_.end());
+    return a;
+  }
+
+  // One worker's reading: blocks of lines written at their rows.
+  class Slicer {
+  public:
+    Slicer(const Compiled& c, Double* const* columns)
+        : decoder_(c), count_(c.table.count), cols_(columns), block_(c.table.count * kBlock) {}
+    LineKind Parse(std::string_view line, bool ended, size_t row) {
+      if (filled_ == 0) first_ = row;
+      if (!decoder_.Decode(line, ended, &cols_[0][row], block_.data() + filled_, kBlock)) return LineKind::Skip;
+      if (++filled_ == kBlock) Flush(row + 1);
+      return LineKind::Data;
+    }
+    void Flush(size_t) {
+      for (size_t k = 0; k < count_; ++k)
+        std::memcpy(cols_[k + 1] + first_, block_.data() + k * kBlock, filled_ * sizeof(Double));
+      filled_ = 0;
+    }
+
+  private:
+    Decoder decoder_;
+    size_t count_;
+    Double* const* cols_;
+    std::vector<Double> block_;
+    size_t filled_ = 0, first_ = 0;
+  };
+  Slicer MakeSlicer(Double* const* columns) const { return Slicer(compiled_, columns); }
+
+  // The time values that the workers left in rows [from, to), made samples.
+  void TakeTimes(size_t from, size_t to) {
+    Double* t = time_.data();
+    for (size_t i = from; i < to; ++i) {
+      t[i] = TimeSample(t[i]);
+      if ((i & 4095) == 0) YieldToNextThread();
+    }
+  }
+
 private:
-  // Samples are gathered for a block of lines, then appended channel by
-  // channel: a hundred channels written a sample at a time would each take a
-  // cache miss every few lines.
-  static constexpr size_t kBlock = 64;
+  Double TimeSample(Double t) {
+    if (!baseSet_) {
+      base_ = t;
+      baseSet_ = true;
+      return 0;
+    }
+    return (t - base_) * 1000;
+  }
 
   Array<Double>& time_;
-  layout::Table table_;
+  const Compiled& compiled_;
   std::vector<Array<Double>*> vals_;  // row k -> item k + 2
-  size_t lastColumn_;
-  std::vector<PlainRow> plain_;
-  std::vector<UInt32> special_;
-  bool isWhole_[kMaxColumns] = {};
-  UInt32 words_[kMaxColumns] = {};
-  Double whole_[kMaxColumns] = {};
+  Decoder decoder_;
   // A flag of its own: a first line at -1 s is a time like any other.
   bool baseSet_ = false;
   Double base_ = 0;
@@ -152,18 +224,19 @@ private:
   size_t filled_ = 0;
 };
 
-}  // namespace
-
-ImportResult ImportLoggerRecording(std::string_view text, const String* fileName, layout::Table table,
-                                   const ImportProgress& progress) {
+ImportResult ReadRecording(const Source& text, const String* fileName, layout::Table table,
+                           const ImportProgress& progress) {
   if (table.count == 0) return {};
-  size_t lastColumn = 4;
-  for (size_t k = 0; k < table.count; ++k)
+  size_t lastColumn = 4, names = 0;
+  for (size_t k = 0; k < table.count; ++k) {
     lastColumn = std::max<size_t>({lastColumn, table.rows[k].col, table.rows[k].col2});
+    names += std::strlen(table.rows[k].name);
+  }
   if (lastColumn >= kMaxColumns) return {};
+  const Compiled compiled(table, lastColumn);
 
-  Frame frame(text, fileName, progress);
-  if (!frame.Ok()) return {};
+  Frame frame(text, fileName, progress, LineEnd::CRLF);
+  if (!frame.Ok() || !frame.Affords(table.count + 1, frame.LineBound(), table.count, names)) return frame.Finish();
   std::vector<Array<Double>*> vals;
   vals.reserve(table.count);
   for (size_t k = 0; k < table.count; ++k) {
@@ -175,18 +248,33 @@ ImportResult ImportLoggerRecording(std::string_view text, const String* fileName
   frame.ShowProgress();
 
   // The header line is passed over unread.
-  size_t first = text.size();
-  FindLineEnd<LineEnd::CRLF>(text, 0, &first);
-  RecordingReader reader(frame, table, std::move(vals), lastColumn);
-  frame.Scan<LineEnd::CRLF>(first, [&](std::string_view line, bool ended) { reader.Line(line, ended); });
+  const size_t first = frame.SkipLine<LineEnd::CRLF>(0);
+  RecordingReader reader(frame, compiled, std::move(vals));
+  const size_t pos = frame.ReadInParallel<LineEnd::CRLF>(first, reader);
+  frame.Scan<LineEnd::CRLF>(pos, [&](std::string_view line, bool ended) { reader.Line(line, ended); });
   reader.Flush();
   return frame.Finish();
 }
 
+}  // namespace
+
+ImportResult ImportLoggerRecording(std::string_view text, const String* fileName, layout::Table table,
+                                   const ImportProgress& progress) {
+  return ReadRecording(Source(text), fileName, table, progress);
+}
+
 ImportResult ImportKorvelLogger(std::string_view text, const String* fileName, const ImportProgress& progress) {
-  return ImportLoggerRecording(text, fileName, layout::CurrentLayout(), progress);
+  return ReadRecording(Source(text), fileName, layout::CurrentLayout(), progress);
 }
 
 ImportResult ImportKorvelLoggerOld(std::string_view text, const String* fileName, const ImportProgress& progress) {
-  return ImportLoggerRecording(text, fileName, layout::OldLayout(), progress);
+  return ReadRecording(Source(text), fileName, layout::OldLayout(), progress);
+}
+
+ImportResult ImportKorvelLogger(const FileSlices& file, const String* fileName, const ImportProgress& progress) {
+  return ReadRecording(Source(file), fileName, layout::CurrentLayout(), progress);
+}
+
+ImportResult ImportKorvelLoggerOld(const FileSlices& file, const String* fileName, const ImportProgress& progress) {
+  return ReadRecording(Source(file), fileName, layout::OldLayout(), progress);
 }

@@ -28,38 +28,88 @@ Double TimeOfDay(std::string_view field) {
   return (part[0] * 3600 + part[1] * 60) + part[2];
 }
 
+// Reads the values of a data line with one field per item into values and
+// sets *timeField; false (the line skipped) for another number of fields.
+bool SplitData(std::string_view line, size_t channels, Double* values, std::string_view* timeField) {
+  const char* p = line.data();
+  const char* end = p + line.size();
+  const char* timeEnd = FieldEnd(p, end, ',');
+  *timeField = std::string_view(p, static_cast<size_t>(timeEnd - p));
+  p = timeEnd;
+  for (size_t k = 0; k < channels; ++k) {
+    if (p == end) return false;  // too few fields
+    ++p;
+    values[k] = ReadField(p, end, ',');
+  }
+  return p == end;  // else too many fields
+}
+
+// What a line is, before the importer's state decides more.
+enum class Kind { None, Data, Header };
+Kind KindOf(std::string_view line, bool ended) {
+  if (line.empty()) return Kind::None;  // an empty line has no field
+  if (BeginsWith(line, "Interval") || BeginsWith(line, "DateTime")) return Kind::None;
+  if (line[0] != ',') return Kind::Data;
+  return ended && !BeginsWith(line, ",Ra") ? Kind::Header : Kind::None;
+}
+
 class UserReader {
 public:
   explicit UserReader(Frame& frame) : frame_(frame), time_(frame.TimeVals()) {}
 
   void Line(std::string_view line, bool ended) {
-    if (line.empty()) return;  // an empty line has no field
-    if (BeginsWith(line, "Interval") || BeginsWith(line, "DateTime")) return;
-    if (line[0] != ',') {
-      Data(line);
-    } else if (ended && !BeginsWith(line, ",Ra")) {
-      Header(line);
+    switch (KindOf(line, ended)) {
+      case Kind::Data: Data(line); break;
+      case Kind::Header: Header(line); break;
+      case Kind::None: break;
+    }
+  }
+
+  // Settled once a data line follows the last header line.
+  bool Settled() const { return dataSinceHeader_; }
+  std::vector<Array<Double>*> Arrays() const {
+    std::vector<Array<Double>*> a{&time_};
+    a.insert(a.end(), vals_.begin(), vals_.end());
+    return a;
+  }
+
+  // One worker's reading: a data line's time of day and values at its row; a
+  // header line stops the slice.
+  class Slicer {
+  public:
+    Slicer(Double* const* columns, size_t channels) : cols_(columns), values_(channels) {}
+    LineKind Parse(std::string_view line, bool ended, size_t row) {
+      switch (KindOf(line, ended)) {
+        case Kind::Header: return LineKind::Stop;
+        case Kind::None: return LineKind::Skip;
+        case Kind::Data: break;
+      }
+      std::string_view timeField;
+      if (!SplitData(line, values_.size(), values_.data(), &timeField)) return LineKind::Skip;
+      cols_[0][row] = TimeOfDay(timeField);
+      for (size_t k = 0; k < values_.size(); ++k) cols_[k + 1][row] = values_[k];
+      return LineKind::Data;
+    }
+    void Flush(size_t) {}
+
+  private:
+    Double* const* cols_;
+    std::vector<Double> values_;
+  };
+  Slicer MakeSlicer(Double* const* columns) const { return Slicer(columns, vals_.size()); }
+
+  // The times of day that the workers left in rows [from, to), made samples.
+  void TakeTimes(size_t from, size_t to) {
+    Double* t = time_.data();
+    for (size_t i = from; i < to; ++i) {
+      t[i] = TimeSample(t[i]);
+      if ((i & 4095) == 0) YieldToNextThread();
     }
   }
 
 private:
-  // Reads the line when it has exactly one field per item; skips it otherwise.
-  void Data(std::string_view line) {
-    const char* p = line.data();
-    const char* end = p + line.size();
-    const char* timeEnd = FieldEnd(p, end, ',');
-    const std::string_view timeField(p, static_cast<size_t>(timeEnd - p));
-    p = timeEnd;
-    const size_t channels = vals_.size();
-    values_.resize(channels);
-    for (size_t k = 0; k < channels; ++k) {
-      if (p == end) return;  // too few fields
-      ++p;
-      values_[k] = ReadField(p, end, ',');
-    }
-    if (p != end) return;  // too many fields
-
-    Double t = TimeOfDay(timeField);
+  // The time channel's sample for a data line at time of day t.
+  Double TimeSample(Double t) {
     // The time of day starts again at midnight: a fall of more than 12 hours
     // from the line before is the next day.
     if (havePrev_ && t + day_ < prev_ - 43200) day_ += 86400;
@@ -68,10 +118,19 @@ private:
     havePrev_ = true;
     if (base_ == 0) {
       base_ = t;
-      time_.Append(0);
-    } else {
-      time_.Append((t - base_) * 1000);
+      return 0;
     }
+    return (t - base_) * 1000;
+  }
+
+  // Reads the line when it has exactly one field per item; skips it otherwise.
+  void Data(std::string_view line) {
+    const size_t channels = vals_.size();
+    values_.resize(channels);
+    std::string_view timeField;
+    if (!SplitData(line, channels, values_.data(), &timeField)) return;
+    dataSinceHeader_ = true;
+    time_.Append(TimeSample(TimeOfDay(timeField)));
     YieldToNextThread();
     for (size_t k = 0; k < channels; ++k) {
       vals_[k]->Append(values_[k]);
@@ -82,15 +141,20 @@ private:
   // Every field from 2 on names one channel after its last ".".
   void Header(std::string_view line) {
     const size_t channels = static_cast<size_t>(std::count(line.begin(), line.end(), ','));
-    if (!frame_.CanPad(channels)) return;
-    frame_.CountHeader();
+    if (!frame_.CanPad(channels)) {
+      frame_.NoteDroppedHeader(channels);
+      return;
+    }
     const size_t items = 1 + vals_.size() + channels;
+    if (!frame_.Affords(items, frame_.SamplesAfterHeader(items), channels, line.size())) return;
+    frame_.CountHeader();
+    dataSinceHeader_ = false;
     size_t start = line.find(',') + 1;
     for (;;) {
       const size_t comma = line.find(',', start);
       const std::string_view field = line.substr(start, comma == line.npos ? line.npos : comma - start);
       auto item = NewChannel(LastPart(field, '.'), true);
-      frame_.AddChannel(item, line, items);
+      frame_.AddHeaderChannel(item, items);
       vals_.push_back(&item->Vals);
       YieldToNextThread();
       if (comma == line.npos) break;
@@ -106,10 +170,15 @@ private:
   Double day_ = 0;
   Double prev_ = 0;
   bool havePrev_ = false;
+  bool dataSinceHeader_ = false;
 };
 
 }  // namespace
 
 ImportResult ImportKorvelUser(std::string_view text, const String* fileName, const ImportProgress& progress) {
-  return ReadTextLog<LineEnd::LF, UserReader>(text, fileName, progress);
+  return ReadTextLog<LineEnd::LF, UserReader>(Source(text), fileName, progress);
+}
+
+ImportResult ImportKorvelUser(const FileSlices& file, const String* fileName, const ImportProgress& progress) {
+  return ReadTextLog<LineEnd::LF, UserReader>(Source(file), fileName, progress);
 }

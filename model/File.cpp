@@ -4,6 +4,7 @@
 #include "platform/Thread.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // Values copied between two yields.
@@ -19,7 +20,7 @@ void File::Apply() {
   const Ref<Item> timeItem = Items(1);
   const Array<Double>& t = timeItem->Vals;
   const Int64 n = t.Count();
-  const Double* tv = t.data();
+  const Double* tv = std::as_const(t).data();
 
   // One pass: the first sample at or after the start (only searched when the
   // span does not begin at the log's start) and the first at or after the end.
@@ -45,26 +46,26 @@ void File::Apply() {
   for (Int64 k = 1; k <= Items.Ubound(); ++k) {
     YieldToNextThread();
     const Ref<Item> item = Items(k);
-    Array<Double>& out = item->FVals;
+    ArraySlice<Double>& out = item->FVals;
     out.clear();
     if (empty) continue;
     // A short item is cut only as far as its own samples go.
     const Int64 last = std::min<Int64>(len, item->Vals.Count() - 1);
     if (last < u) continue;
-    out.reserve(static_cast<size_t>(last - u + 1));
-    const Double* v = item->Vals.data();
+    if (k != 1) {
+      out.View(item->Vals, u, last - u + 1);
+      continue;
+    }
+    // The time channel's window holds times from the span's start.
+    Array<Double>& own = out.Own();
+    own.ResizeUninitialized(static_cast<size_t>(last - u + 1));
+    const Double* v = std::as_const(item->Vals).data();
+    Double* w = own.data();
     for (Int64 j = u; j <= last; j += kCopyChunk) {
       const Int64 stop = std::min(last + 1, j + kCopyChunk);
-      if (k == 1) {
-        const size_t at = out.size();
-        out.vec().resize(at + static_cast<size_t>(stop - j));
-        Double* w = out.data() + at;
-        for (Int64 m = j; m < stop; ++m) {
-          const Double r = (v[m] - Offset) - start;
-          *w++ = r == maxTime ? r - 2 : r;
-        }
-      } else {
-        out.vec().insert(out.vec().end(), v + j, v + stop);
+      for (Int64 m = j; m < stop; ++m) {
+        const Double r = (v[m] - Offset) - start;
+        *w++ = r == maxTime ? r - 2 : r;
       }
       YieldToNextThread();
     }

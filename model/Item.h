@@ -23,12 +23,25 @@ public:
   Double Min = 0;
   Double Max = 0;
   Array<Ref<::Filter>> Filters = NewList<Ref<::Filter>>();
-  Array<Double> FVals;
+  // The samples of the visible span: a view of Vals, the time channel's its own.
+  ArraySlice<Double> FVals;
   Ref<ChartAxis> ax;
   Double FAvg = 0;
   Double FMin = 0;
   Double FMax = 0;
   Ref<ChartArray> Arr;
+
+  // Statistics of all samples, taken by an importer as it read them: a graph
+  // adopts them (FMin, FAvg, FMax) instead of scanning Vals.
+  struct Statistics {
+    Double Min = 0, Avg = 0, Max = 0;
+    Boolean Valid = false;
+    const Double* Of = nullptr;  // the samples they were taken of
+    Int64 Count = 0;
+  } ValStats;
+  // FMin, FAvg and FMax hold the statistics of all samples; set by the first
+  // graph that draws the item, also when all three are 0.
+  Boolean StatsTaken = false;
 
   void Filter() {}
   // A new item with this one's name and look (Active, Col, Min, Max), with

@@ -16,6 +16,7 @@
 //   Window1Playback.cpp  the playback loop, the scroll bars, the re-cut of the span
 //   Window1Toolbar.cpp   the toolbar's set-up and keys, the Play button's timer
 //   Window1Version.cpp   the version check and the update installer
+#include "commands/OpenLog.h"
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
 #include "platform/Thread.h"
@@ -163,6 +164,10 @@ public:
   void ImportKorvelDealer(const String& text, const Ref<FolderItem>& file);
   void ImportKorvelLogger(const String& text, const Ref<FolderItem>& file);
   void ImportKorvelLoggerOld(const String& text, const Ref<FolderItem>& file);
+  // Opens a chosen log file as the importers above do with its text, reading
+  // it by slices (OpenLogFile). Unknown format: nothing was read or imported,
+  // and the caller refuses the file; not readable: nothing happened.
+  OpenedLogFile ImportLogFile(const Ref<FolderItem>& file);
   Ref<Item> AddItem(const String& name, Boolean shown);
   Double Signed(Double x);
   Double Signed8(Double x);

@@ -127,25 +127,18 @@ void Window1::OpenLogCommand(Boolean demo) {
 }
 
 void Window1::ImportChosenFile(const Ref<FolderItem>& file) {
-  const Ref<TextInputStream> in = file->OpenAsTextFile();
-  if (!in) {
+  // Read by slices, never held whole; what the importer found is shown there.
+  const OpenedLogFile opened = ImportLogFile(file);
+  if (!opened.Readable) {
     MsgBox("The file \"" + file->Name() + "\" could not be read.");
     return;
   }
-  const String text = in->ReadAll();
-  const Boolean failed = in->ReadError();
-  in->Close();
-  if (failed) {
-    MsgBox("The file \"" + file->Name() + "\" could not be read.");
-    return;
-  }
-  const LogFormat format = DetectLogFormat(text);
-  if (format == LogFormat::Unknown) {
+  if (opened.Format == LogFormat::Unknown) {
     MsgBox("The file \"" + file->Name() + "\" is not a log that Telvane can read.");
     return;
   }
-  ImportAs(format, text, file);
-  if (!LogLoaded()) MsgBox("The log \"" + file->Name() + "\" holds no data lines, so no log was opened.");
+  if (!opened.Added && opened.Message.empty())
+    MsgBox("The log \"" + file->Name() + "\" holds no data lines, so no log was opened.");
 }
 
 void Window1::CloseAllLogs() {

@@ -1,21 +1,32 @@
 // Window1: the importers under the window's names, each followed by the
-// open-log step. A nil file is the demo log.
+// open-log step. A nil file is the demo log. What an importer found that the
+// user must know (a damaged log, a log too large to open) is shown here.
 #include "commands/OpenLog.h"
 #include "import/LoggerHelpers.h"
 #include "platform/FolderItem.h"
+#include "platform/desktop/Dialogs.h"
 #include "window/Window1.h"
 #include "window/Window1Host.h"
 
 namespace {
-void Open(LogFormat format, const String& text, const Ref<FolderItem>& file) {
+ImportProgress Progress() {
   Window1Host* host = TheWindow1Host();
-  const ImportProgress progress = host ? host->Progress() : ImportProgress{};
+  return host ? host->Progress() : ImportProgress{};
+}
+
+void Tell(const String& message) {
+  if (!message.empty()) MsgBox(message);
+}
+
+void Open(LogFormat format, const String& text, const Ref<FolderItem>& file) {
+  String message;
   if (!file) {
-    OpenLog(format, text, nullptr, progress);
-    return;
+    OpenLog(format, text, nullptr, Progress(), &message);
+  } else {
+    const String name = file->Name();
+    OpenLog(format, text, &name, Progress(), &message);
   }
-  const String name = file->Name();
-  OpenLog(format, text, &name, progress);
+  Tell(message);
 }
 }  // namespace
 
@@ -31,6 +42,13 @@ void Window1::ImportKorvelLogger(const String& text, const Ref<FolderItem>& file
 
 void Window1::ImportKorvelLoggerOld(const String& text, const Ref<FolderItem>& file) {
   Open(LogFormat::LoggerOld, text, file);
+}
+
+OpenedLogFile Window1::ImportLogFile(const Ref<FolderItem>& file) {
+  if (!file) return {};
+  const OpenedLogFile opened = OpenLogFile(*file, Progress());
+  Tell(opened.Message);
+  return opened;
 }
 
 void Window1::ImportAs(LogFormat format, const String& text, const Ref<FolderItem>& file) {

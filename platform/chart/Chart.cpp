@@ -1,5 +1,7 @@
 #include "platform/chart/Chart.h"
 
+#include "platform/Statistics.h"
+#include "platform/Workers.h"
 #include "platform/chart/Raster.h"
 
 #include <algorithm>
@@ -8,56 +10,22 @@
 #include <unordered_map>
 #include <vector>
 
-ChartData::ChartData(const Array<Double>& values) : p_(std::make_shared<const Array<Double>>(values)) {}
+ChartData::ChartData(const Array<Double>& values) : array_(std::make_shared<const Array<Double>>(values)) {}
 
 Double ChartData::operator()(Int64 i) const {
-  if (!p_) throw OutOfBoundsException();
-  return (*p_)(i);
+  if (slice_) return (*slice_)(i);
+  if (!array_) throw OutOfBoundsException();
+  return (*array_)(i);
 }
 
-ChartArray::ChartArray(const Array<Double>& values) {
-  // Four lanes of minimum, maximum, sum and count: the statistics of a whole
-  // log's channel are one pass over memory.
-  typedef Double V2 __attribute__((vector_size(16)));
-  typedef Int64 M2 __attribute__((vector_size(16)));
-  constexpr Double inf = std::numeric_limits<Double>::infinity();
-  const Double* v = values.data();
-  const Int64 n = values.Count();
-  V2 lo0 = {inf, inf}, lo1 = lo0, hi0 = -lo0, hi1 = hi0, sum0 = {0, 0}, sum1 = sum0;
-  M2 cnt0 = {0, 0}, cnt1 = cnt0;
-  const V2 zero = {0, 0};
-  Int64 i = 0;
-  for (; i + 4 <= n; i += 4) {
-    V2 a, b;
-    __builtin_memcpy(&a, v + i, sizeof a);
-    __builtin_memcpy(&b, v + i + 2, sizeof b);
-    const M2 okA = a == a, okB = b == b;  // NaN left out
-    lo0 = a < lo0 ? a : lo0;
-    lo1 = b < lo1 ? b : lo1;
-    hi0 = a > hi0 ? a : hi0;
-    hi1 = b > hi1 ? b : hi1;
-    sum0 += okA ? a : zero;
-    sum1 += okB ? b : zero;
-    cnt0 -= okA;
-    cnt1 -= okB;
-  }
-  Double mn = std::min({lo0[0], lo0[1], lo1[0], lo1[1]});
-  Double mx = std::max({hi0[0], hi0[1], hi1[0], hi1[1]});
-  Double sum = (sum0[0] + sum1[0]) + (sum0[1] + sum1[1]);
-  Int64 count = cnt0[0] + cnt0[1] + cnt1[0] + cnt1[1];
-  for (; i < n; ++i) {
-    const Double x = v[i];
-    if (x != x) continue;
-    mn = x < mn ? x : mn;
-    mx = x > mx ? x : mx;
-    sum += x;
-    ++count;
-  }
-  count_ = count;
-  if (count == 0) return;
-  min_ = mn;
-  max_ = mx;
-  avg_ = sum / static_cast<Double>(count);
+ChartArray::ChartArray(const Array<Double>& values) : ChartArray(values.data(), values.Count()) {}
+
+ChartArray::ChartArray(const Double* v, Int64 n) {
+  const SampleStats st = TakeStatistics(v, n);
+  min_ = st.Min;
+  avg_ = st.Avg;
+  max_ = st.Max;
+  count_ = st.Count;
 }
 
 void ChartAxis::setLinearScale(Double lowerLimit, Double upperLimit, Double majorTickInc, Double minorTickInc) {
@@ -136,6 +104,11 @@ void XYChart::layout() {
 }
 
 namespace {
+// Lines of this many samples in all have their columns' extremes found on the
+// workers, this many samples a task.
+constexpr Int64 kParallelSamples = Int64{1} << 18;
+constexpr size_t kPartSamples = size_t{1} << 17;
+
 chart_raster::AxisMap XMap(const ChartRect& plot, const ChartAxis& a) {
   return chart_raster::AxisMap(a.getMinValue(), a.getMaxValue(), plot.Left, plot.Width, false);
 }
@@ -163,19 +136,28 @@ void XYChart::RenderTo(const ChartPixels& target) {
   Canvas32 c(target);
   const ChartRect all{0, 0, width_, height_};
   c.Clip(all);
-  c.Fill(all, 0xFF000000u | (static_cast<UInt32>(bgColor_) & 0xFFFFFFu));
-  if (edgeColor_ >= 0) c.Frame(all, 0xFF000000u | (static_cast<UInt32>(edgeColor_) & 0xFFFFFFu));
-
   // The plot area is drawn in a column-major scratch area, where the tall
-  // vertical runs of dense lines are contiguous, then copied out.
+  // vertical runs of dense lines are contiguous, then copied out over the
+  // chart's own background.
   const Int32 l = std::max({plot_.Left, 0}), t = std::max({plot_.Top, 0});
   const Int32 r =
       static_cast<Int32>(std::min<Int64>({static_cast<Int64>(plot_.Left) + plot_.Width, width_, target.Width}));
   const Int32 b =
       static_cast<Int32>(std::min<Int64>({static_cast<Int64>(plot_.Top) + plot_.Height, height_, target.Height}));
-  if (l >= r || t >= b) return;
   const ChartRect area{l, t, r - l, b - t};
-  thread_local std::vector<UInt32> scratch;
+  const UInt32 bg = 0xFF000000u | (static_cast<UInt32>(bgColor_) & 0xFFFFFFu);
+  if (l >= r || t >= b) {
+    c.Fill(all, bg);
+  } else {
+    // Only around the plot area, which the copy covers.
+    c.Fill(ChartRect{0, 0, width_, t}, bg);
+    c.Fill(ChartRect{0, b, width_, height_ - b}, bg);
+    c.Fill(ChartRect{0, t, l, b - t}, bg);
+    c.Fill(ChartRect{r, t, width_ - r, b - t}, bg);
+  }
+  if (edgeColor_ >= 0) c.Frame(all, 0xFF000000u | (static_cast<UInt32>(edgeColor_) & 0xFFFFFFu));
+  if (l >= r || t >= b) return;
+  std::vector<UInt32> scratch;  // released at once: a panel keeps its chart, not this
   scratch.resize(static_cast<size_t>(area.Width) * static_cast<size_t>(area.Height));
   Canvas32 s(scratch.data(), area);
   s.Fill(plot_, Opaque(plotBg_));
@@ -185,21 +167,67 @@ void XYChart::RenderTo(const ChartPixels& target) {
   const AxisMap xm = XMap(plot_, *xAxis_);
   // Layers of one log share their x data: its column runs are found once.
   std::unordered_map<const void*, std::vector<Run>> runsByX;
+  struct Job {
+    const LineLayer* layer;
+    const std::vector<Run>* runs;
+    Int64 n;
+    std::vector<RunExtremes> extremes;
+  };
+  std::vector<Job> jobs;
+  Int64 samples = 0;
   for (const auto& layer : layers_) {
     const ChartData& x = layer->XData();
     const ChartData& y = layer->YData();
     const Int64 n = std::min(x.size(), y.size());
     if (n < 2) continue;
-    const ChartAxis& ya = layer->YAxis().IsNil() ? *yAxis_ : *layer->YAxis();
+    const std::vector<Run>* runs = nullptr;
+    if (!everySegment_) {
+      auto it = runsByX.find(x.Source());
+      if (it == runsByX.end()) it = runsByX.emplace(x.Source(), FindRuns(xm, x.data(), x.size())).first;
+      runs = &it->second;
+      samples += n;
+    }
+    jobs.push_back(Job{layer.get(), runs, n, {}});
+  }
+  // The extremes of long lines' columns are found on the workers, a part of
+  // a line per task; drawing then goes layer by layer as before.
+  if (!everySegment_ && samples >= kParallelSamples && workers::Count() > 1) {
+    struct Part {
+      Job* job;
+      size_t from, to;
+    };
+    std::vector<Part> parts;
+    for (Job& j : jobs) {
+      j.extremes.resize(j.runs->size());
+      const size_t per = std::max<size_t>(1, j.runs->size() * kPartSamples / static_cast<size_t>(j.n));
+      for (size_t r = 0; r < j.runs->size(); r += per) parts.push_back(Part{&j, r, std::min(j.runs->size(), r + per)});
+    }
+    workers::ForEach(parts.size(), [&](size_t k, size_t) {
+      const Part& p = parts[k];
+      FindExtremes(*p.job->runs, p.from, p.to, p.job->layer->YData().data(), p.job->n, p.job->extremes.data());
+    });
+  }
+  for (const Job& j : jobs) {
+    const LineLayer& layer = *j.layer;
+    const ChartData& x = layer.XData();
+    const ChartData& y = layer.YData();
+    const ChartAxis& ya = layer.YAxis().IsNil() ? *yAxis_ : *layer.YAxis();
     const AxisMap ym = YMap(plot_, ya);
-    const Line line{Opaque(layer->LineColor()), std::max(layer->LineWidth(), 1)};
+    const Line pen{Opaque(layer.LineColor()), std::max(layer.LineWidth(), 1)};
     if (everySegment_) {
-      chart_raster::DrawEverySegment(s, line, xm, ym, x.data(), y.data(), n);
+      chart_raster::DrawEverySegment(s, pen, xm, ym, x.data(), y.data(), j.n);
       continue;
     }
-    auto it = runsByX.find(x.Source());
-    if (it == runsByX.end()) it = runsByX.emplace(x.Source(), FindRuns(xm, x.data(), x.size())).first;
-    DrawByColumns(s, line, ym, it->second, y.data(), n);
+    DrawByColumns(s, pen, ym, *j.runs, y.data(), j.n, j.extremes.empty() ? nullptr : j.extremes.data());
   }
-  CopyColumns(scratch.data(), area, target);
+  if (samples >= kParallelSamples && workers::Count() > 1) {
+    constexpr Int32 kBand = 64;
+    const UInt32* drawn = scratch.data();
+    workers::ForEach(static_cast<size_t>((area.Height + kBand - 1) / kBand), [&](size_t k, size_t) {
+      const Int32 from = static_cast<Int32>(k) * kBand;
+      CopyColumns(drawn, area, target, from, from + kBand);
+    });
+  } else {
+    CopyColumns(scratch.data(), area, target);
+  }
 }

@@ -23,18 +23,26 @@ public:
   static ChartData Shared(const Ref<Owner>& owner, const Array<Double>& values) {
     if (owner.IsNil()) throw NilObjectException();
     ChartData d;
-    d.p_ = std::shared_ptr<const Array<Double>>(owner.shared(), &values);
+    d.array_ = std::shared_ptr<const Array<Double>>(owner.shared(), &values);
+    return d;
+  }
+  template <class Owner>
+  static ChartData Shared(const Ref<Owner>& owner, const ArraySlice<Double>& values) {
+    if (owner.IsNil()) throw NilObjectException();
+    ChartData d;
+    d.slice_ = std::shared_ptr<const ArraySlice<Double>>(owner.shared(), &values);
     return d;
   }
 
-  Int64 size() const { return p_ ? p_->Count() : 0; }
-  const Double* data() const { return p_ ? p_->data() : nullptr; }
+  Int64 size() const { return slice_ ? slice_->Count() : array_ ? array_->Count() : 0; }
+  const Double* data() const { return slice_ ? slice_->data() : array_ ? array_->data() : nullptr; }
   Double operator()(Int64 i) const;
   // The array read: the same for every layer given the same share.
-  const void* Source() const { return p_.get(); }
+  const void* Source() const { return slice_ ? static_cast<const void*>(slice_.get()) : array_.get(); }
 
 private:
-  std::shared_ptr<const Array<Double>> p_;
+  std::shared_ptr<const Array<Double>> array_;
+  std::shared_ptr<const ArraySlice<Double>> slice_;
 };
 
 // Minimum, average and maximum of an array of values (NaN samples are left
@@ -42,6 +50,7 @@ private:
 class ChartArray {
 public:
   explicit ChartArray(const Array<Double>& values);
+  ChartArray(const Double* values, Int64 count);
   Double min() const { return min_; }
   Double avg() const { return avg_; }
   Double max() const { return max_; }
@@ -132,6 +141,10 @@ public:
   virtual void layout() = 0;
   // The chart rendered to a new picture of the chart's size.
   Ref<Picture> makeChartPicture();
+  // The same pixels rendered straight into a picture's top left corner (as
+  // far as it reaches), as drawing makeChartPicture's picture there would
+  // give them.
+  void RenderInto(Picture& pic);
   // The same into a pixel buffer (laid out first when it is not); the buffer's
   // size clips.
   virtual void RenderTo(const ChartPixels& target) = 0;

@@ -1,8 +1,11 @@
 #include "platform/chart/Raster.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
+
+#include "platform/Workers.h"
 
 namespace chart_raster {
 
@@ -66,11 +69,12 @@ void Canvas32::Vertical(const Line& line, Int32 x, Int32 y0, Int32 y1) {
   for (Int32 y = y0; y <= y1; ++y, p += yStep_) *p = line.Pixel;
 }
 
-void CopyColumns(const UInt32* scratch, const ChartRect& area, const ChartPixels& target) {
+void CopyColumns(const UInt32* scratch, const ChartRect& area, const ChartPixels& target, Int32 fromRow, Int32 toRow) {
   constexpr Int32 kBlock = 64;  // square blocks keep both sides in cache
+  toRow = std::min(toRow, area.Height);
   for (Int32 bx = 0; bx < area.Width; bx += kBlock)
-    for (Int32 by = 0; by < area.Height; by += kBlock) {
-      const Int32 ex = std::min(bx + kBlock, area.Width), ey = std::min(by + kBlock, area.Height);
+    for (Int32 by = fromRow; by < toRow; by += kBlock) {
+      const Int32 ex = std::min(bx + kBlock, area.Width), ey = std::min(by + kBlock, toRow);
       for (Int32 y = by; y < ey; ++y) {
         UInt32* out = target.Bits + static_cast<Int64>(area.Top + y) * target.Stride + area.Left;
         for (Int32 x = bx; x < ex; ++x) out[x] = scratch[static_cast<Int64>(x) * area.Height + y];
@@ -145,28 +149,58 @@ bool Ascending(const Double* x, Int64 n) {
 }
 }  // namespace
 
+namespace {
+// The runs of samples [from, to) of an ascending x, each run's end found by
+// galloping.
+void GallopRuns(const AxisMap& xm, const Double* x, Int64 from, Int64 to, std::vector<Run>& runs) {
+  for (Int64 i = from; i < to;) {
+    const Int32 col = xm.Pixel(x[i]);
+    Int64 lo = i, step = 1;  // x[lo] is in col
+    while (lo + step < to && xm.Pixel(x[lo + step]) == col) {
+      lo += step;
+      step *= 2;
+    }
+    Int64 hi = std::min(lo + step, to);  // first index known beyond col (or to)
+    while (hi - lo > 1) {
+      const Int64 mid = lo + (hi - lo) / 2;
+      if (xm.Pixel(x[mid]) == col) lo = mid;
+      else hi = mid;
+    }
+    runs.push_back(Run{col, i, hi});
+    i = hi;
+  }
+}
+
+// Samples of x that one task takes when the runs are found on the workers.
+constexpr Int64 kRunPart = Int64{1} << 17;
+}  // namespace
+
 std::vector<Run> FindRuns(const AxisMap& xm, const Double* x, Int64 n) {
   std::vector<Run> runs;
   if (n <= 0) return runs;
   runs.reserve(4096);
-  if (Ascending(x, n)) {
-    // Columns never fall back, so each run's end is found by galloping.
-    for (Int64 i = 0; i < n;) {
-      const Int32 col = xm.Pixel(x[i]);
-      Int64 lo = i, step = 1;  // x[lo] is in col
-      while (lo + step < n && xm.Pixel(x[lo + step]) == col) {
-        lo += step;
-        step *= 2;
-      }
-      Int64 hi = std::min(lo + step, n);  // first index known beyond col (or n)
-      while (hi - lo > 1) {
-        const Int64 mid = lo + (hi - lo) / 2;
-        if (xm.Pixel(x[mid]) == col) lo = mid;
-        else hi = mid;
-      }
-      runs.push_back(Run{col, i, hi});
-      i = hi;
+  if (n >= 2 * kRunPart && workers::Count() > 1) {
+    // Parts checked and cut into runs on the workers; a run that a part's end
+    // cuts in two is joined again.
+    const size_t parts = static_cast<size_t>((n + kRunPart - 1) / kRunPart);
+    std::vector<std::vector<Run>> found(parts);
+    std::atomic<bool> ascending{x[0] == x[0]};
+    workers::ForEach(parts, [&](size_t k, size_t) {
+      const Int64 from = static_cast<Int64>(k) * kRunPart, to = std::min(n, from + kRunPart);
+      if (!Ascending(x + from, std::min(n, to + 1) - from)) ascending = false;
+      if (ascending) GallopRuns(xm, x, from, to, found[k]);
+    });
+    if (ascending) {
+      for (const auto& part : found)
+        for (const Run& r : part) {
+          if (!runs.empty() && runs.back().Column == r.Column && runs.back().End == r.Begin) runs.back().End = r.End;
+          else runs.push_back(r);
+        }
+      return runs;
     }
+  } else if (Ascending(x, n)) {
+    // Columns never fall back, so each run's end is found by galloping.
+    GallopRuns(xm, x, 0, n, runs);
     return runs;
   }
   Int32 col = x[0] != x[0] ? kInvalid : xm.Pixel(x[0]);
@@ -245,11 +279,22 @@ bool Extremes(const Double* y, Int64 n, Double& mn, Double& mx) {
 }
 }  // namespace
 
+void FindExtremes(const std::vector<Run>& runs, size_t from, size_t to, const Double* y, Int64 n, RunExtremes* out) {
+  for (size_t r = from; r < to; ++r) {
+    const Run& run = runs[r];
+    if (run.Begin >= n || run.Column == kInvalid) continue;
+    const Int64 end = std::min(run.End, n);
+    RunExtremes& e = out[r];
+    e.NaN = Extremes(y + run.Begin, end - run.Begin, e.Min, e.Max);
+  }
+}
+
 void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::vector<Run>& runs, const Double* y,
-                   Int64 n) {
+                   Int64 n, const RunExtremes* extremes) {
   bool prevValid = false;
   Int32 prevCol = 0, prevRow = 0;
-  for (const Run& run : runs) {
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const Run& run = runs[r];
     if (run.Begin >= n) break;
     const Int64 end = std::min(run.End, n);
     if (run.Column == kInvalid) {
@@ -260,7 +305,15 @@ void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::
     const Double first = y[run.Begin], last = y[end - 1];
     if (prevValid && first == first) c.Segment(line, prevCol, prevRow, col, ym.Pixel(first));
     Double mn, mx;
-    if (!Extremes(y + run.Begin, end - run.Begin, mn, mx)) {
+    bool nan;
+    if (extremes) {
+      mn = extremes[r].Min;
+      mx = extremes[r].Max;
+      nan = extremes[r].NaN;
+    } else {
+      nan = Extremes(y + run.Begin, end - run.Begin, mn, mx);
+    }
+    if (!nan) {
       if (end - run.Begin >= 2) c.Vertical(line, col, ym.Pixel(mn), ym.Pixel(mx));
     } else {
       for (Int64 i = run.Begin; i + 1 < end; ++i)

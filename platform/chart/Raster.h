@@ -88,8 +88,10 @@ private:
   Int32 cl_ = 0, ct_ = 0, cr_ = -1, cb_ = -1;  // inclusive clip bounds
 };
 
-// Copies a column-major scratch area into row-major pixels.
-void CopyColumns(const UInt32* scratch, const ChartRect& area, const ChartPixels& target);
+// Copies rows [fromRow, toRow) (of the area, from 0) of a column-major
+// scratch area into row-major pixels.
+void CopyColumns(const UInt32* scratch, const ChartRect& area, const ChartPixels& target, Int32 fromRow = 0,
+                 Int32 toRow = 2147483647);
 
 // Consecutive samples that fall into one pixel column [Begin, End); Column is
 // kInvalid for samples whose x is NaN.
@@ -99,13 +101,25 @@ struct Run {
 };
 constexpr Int32 kInvalid = -2147483647 - 1;
 
+// The runs of the first n samples of x; a long ascending x is cut on the
+// workers.
 std::vector<Run> FindRuns(const AxisMap& xm, const Double* x, Int64 n);
 // The line through every segment of the first n samples.
 void DrawEverySegment(Canvas32& c, const Line& line, const AxisMap& xm, const AxisMap& ym, const Double* x,
                       const Double* y, Int64 n);
+// The lowest and highest sample of a run (NaN left out), and whether it holds
+// a NaN.
+struct RunExtremes {
+  Double Min = 0, Max = 0;
+  bool NaN = false;
+};
+// The extremes of runs [from, to) of the first n samples of y, into out (as
+// many entries as runs).
+void FindExtremes(const std::vector<Run>& runs, size_t from, size_t to, const Double* y, Int64 n, RunExtremes* out);
 // The same picture from the column runs of x: per run a vertical from its
-// lowest to its highest sample, joined to the next run by one segment.
+// lowest to its highest sample, joined to the next run by one segment. With
+// extremes (FindExtremes of every run) the samples are not scanned again.
 void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::vector<Run>& runs, const Double* y,
-                   Int64 n);
+                   Int64 n, const RunExtremes* extremes = nullptr);
 
 }  // namespace chart_raster

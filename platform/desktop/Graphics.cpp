@@ -550,6 +550,18 @@ QColor ForeQColor(const Graphics& g) { return ToQColor(g.impl().fore); }
 QImage& Image(Picture& p) { return p.impl().img; }
 void PictureChanged(Picture& p) { ++p.impl().version; }
 
+Ref<Picture> PictureTakingImage(QImage&& source) {
+  if (source.isNull() || source.hasAlphaChannel()) return PictureFromImage(source);
+  source.convertTo(QImage::Format_RGB32);
+  auto pic = NewPicture(0, 0, 32);
+  if (!pic) return nil;
+  Picture::Impl& p = pic->impl();
+  p.width = source.width();
+  p.height = source.height();
+  p.img = std::move(source);
+  return pic;
+}
+
 Ref<Picture> PictureFromImage(const QImage& source) {
   auto pic = NewPicture(source.width(), source.height(), 32);
   if (!pic) return nil;

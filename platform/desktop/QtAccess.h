@@ -56,6 +56,9 @@ QImage& Image(Picture& p);
 void PictureChanged(Picture& p);
 // A new picture holding a copy of the image (an alpha channel becomes its mask).
 Ref<Picture> PictureFromImage(const QImage& img);
+// The same for an opaque image the caller gives up: its pixels become the
+// picture's without a copy.
+Ref<Picture> PictureTakingImage(QImage&& img);
 // What the picture shows when drawn: its colours with the mask and the
 // transparency mode applied as alpha (QImage::Format_ARGB32).
 QImage Composite(Picture& p);

@@ -13,6 +13,12 @@ Ref<Picture> ContentPicture(Window& w) {
   if (!content) return nil;
   // Geometry and show events still queued change what is drawn.
   QCoreApplication::sendPostedEvents();
-  const QImage img = content->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  return qtaccess::PictureFromImage(img);
+  QImage img;
+  {
+    const QPixmap shot = content->grab();
+    img = shot.toImage();
+  }
+  // The window can be large: its pixels are held once, not copied again.
+  img.convertTo(QImage::Format_RGB32);
+  return qtaccess::PictureTakingImage(std::move(img));
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/Workers.h"
 #include "platform/chart/Chart.h"
 
 #include <QImage>
@@ -133,12 +134,14 @@ TEST(XYChart, EmptyChartIsTheBlackPlotArea) {
   for (UInt32 p : px.bits) ASSERT_EQ(p, kBlack);
 }
 
-// A line with far more samples than columns, drawn from its column summary,
-// gives exactly the picture of drawing every segment.
+// A line with far more samples than columns, drawn from its column summary
+// (found by one thread or by several), gives exactly the picture of drawing
+// every segment.
 void ExpectSamePicture(const Array<Double>& x, const Array<Double>& y, Int32 w, Int32 h, Int32 width, Double ylo,
                        Double yhi, Double xhi) {
-  Pixels fast(w, h), slow(w, h);
-  for (int every = 0; every < 2; ++every) {
+  Pixels fast(w, h), slow(w, h), alone(w, h);
+  for (int every = 0; every < 3; ++every) {
+    workers::SetCount(every == 2 ? 1 : 4);
     auto c = PanelChart(w, h);
     auto ax = c->addAxis(6, 1);
     auto data = ChartData(y);
@@ -153,8 +156,9 @@ void ExpectSamePicture(const Array<Double>& x, const Array<Double>& y, Int32 w, 
     c->xAxis()->setLinearScale(0, xhi, 0, 0);
     c->layout();
     c->DrawEverySegment(every == 1);
-    c->RenderTo((every ? slow : fast).target());
+    c->RenderTo((every == 0 ? fast : every == 1 ? slow : alone).target());
   }
+  workers::SetCount(0);
   if (const char* dir = std::getenv("TELVANE_PNG_DIR")) {
     QImage img(reinterpret_cast<const uchar*>(fast.bits.data()), w, h, w * 4, QImage::Format_RGB32);
     img.scaled(w * 6, h * 6).save(QString("%1/decimated-%2x%3.png").arg(dir).arg(w).arg(h));
@@ -162,7 +166,7 @@ void ExpectSamePicture(const Array<Double>& x, const Array<Double>& y, Int32 w, 
   Int64 lit = 0, differ = 0;
   for (size_t i = 0; i < fast.bits.size(); ++i) {
     lit += fast.bits[i] != kBlack;
-    differ += fast.bits[i] != slow.bits[i];
+    differ += fast.bits[i] != slow.bits[i] || alone.bits[i] != slow.bits[i];
   }
   EXPECT_EQ(differ, 0);
   EXPECT_GT(lit, w);  // the line is really there

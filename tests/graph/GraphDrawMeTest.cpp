@@ -1,5 +1,7 @@
 #include "tests/graph/GraphFixture.h"
 
+#include <utility>
+
 namespace {
 
 using GraphDrawMe = GraphTest;
@@ -74,6 +76,55 @@ TEST_F(GraphDrawMe, StatisticsFromAllSamplesOnceAndRangeIncludingZero) {
   g->DrawMe(false);
   EXPECT_EQ(l->FAvg, 1234);
   EXPECT_EQ(l->FMin, 800);
+}
+
+// A channel of zeros is scanned once: the item records that its statistics
+// are taken. Figures an importer took are adopted without a scan.
+TEST_F(GraphDrawMe, StatisticsAreTakenOnceAlsoWhenAllZero) {
+  auto log = Load({{"Zero", std::vector<Double>(301, 0)}, {"RPM", Ramp(301, 800, 6000)}});
+  auto g = Panel(1);
+  g->Items.Append(Copy("Time", false));
+  g->Items.Append(Copy("Zero", true));
+  g->Items.Append(Copy("RPM", false));
+  const auto& zero = log->Items(2);
+  const auto& rpm = log->Items(3);
+  rpm->ValStats = {1, 2, 3, true, std::as_const(rpm->Vals).data(), rpm->Vals.Count()};
+  g->DrawMe(false);
+  EXPECT_TRUE(zero->StatsTaken);
+  EXPECT_EQ(zero->FMax, 0);
+  EXPECT_EQ(rpm->FMin, 1);  // the importer's figures
+  EXPECT_EQ(rpm->FAvg, 2);
+  EXPECT_EQ(rpm->FMax, 3);
+  EXPECT_EQ(g->Items(3)->FMax, 3);  // the hidden copy widened with them
+  zero->Vals(0) = 5;
+  g->DrawMe(false);
+  EXPECT_EQ(zero->FMax, 0);
+
+  // Figures of other samples than the item holds now are not adopted.
+  auto other = Load({{"TPS", Ramp(11, 0, 90)}});
+  other->Items(2)->ValStats = {7, 7, 7, true, nullptr, 11};
+  g->Items.Append(Copy("TPS", true));
+  g->DrawMe(false);
+  EXPECT_EQ(other->Items(2)->FMax, 90);
+}
+
+// Long channels have their statistics taken on the workers before the build:
+// the figures are those of a scan at the build.
+TEST_F(GraphDrawMe, StatisticsOfLongChannelsTakenAhead) {
+  auto log = Load({{"A", Ramp(300001, -3, 7.5)}, {"B", Ramp(300001, 1e6, 2e6)}, {"C", Ramp(300001, 0, 1)}}, 0.1);
+  auto g = Panel(1);
+  g->Items.Append(Copy("Time", false));
+  g->Items.Append(Copy("A", true));
+  g->Items.Append(Copy("B", false));
+  g->DrawMe(false);
+  for (Int32 i : {2, 3}) {
+    const ChartArray want(log->Items(i)->Vals);
+    EXPECT_EQ(log->Items(i)->FMin, want.min());
+    EXPECT_EQ(log->Items(i)->FAvg, want.avg());
+    EXPECT_EQ(log->Items(i)->FMax, want.max());
+  }
+  EXPECT_FALSE(log->Items(4)->StatsTaken);  // no copy of its name
+  EXPECT_FALSE(log->Items(4)->ValStats.Valid);
 }
 
 TEST_F(GraphDrawMe, ExplicitRangeIsKept) {

@@ -127,6 +127,51 @@ TEST_F(GraphItems, ClearItemsAndClearVals) {
   EXPECT_TRUE(g->Items(0).IsNil());
 }
 
+// Names are looked up by hash; the lookup follows every change the window
+// makes to the list between two offers.
+TEST_F(GraphItems, NamesFoundAfterEveryChangeOfTheList) {
+  auto g = Panel(2);
+  const Int32 n = 20000;
+  for (Int32 k = 0; k < n; ++k) g->AddItem(Copy("C" + std::to_string(k % (n / 2)), true, RGB(k % 200, 0, 0)));
+  ASSERT_EQ(g->Items.Ubound(), n / 2);  // the second half repeats names
+  EXPECT_EQ(g->Items(7)->Col, RGB(6, 0, 0));
+  for (Int32 k = 0; k < n / 2; ++k) g->AddItem(Copy("C" + std::to_string(k), false));
+  EXPECT_EQ(g->Items.Ubound(), n / 2);
+
+  // Removed, moved, replaced or listed anew by the window.
+  g->Items.Remove(3);  // "C2"
+  g->AddItem(Copy("C2", true));
+  EXPECT_EQ(g->Items(g->Items.Ubound())->Name, "C2");
+  const Int32 before = g->Items.Ubound();
+  g->Items.Insert(1, g->Items.Pop());
+  g->AddItem(Copy("C2", true));
+  EXPECT_EQ(g->Items.Ubound(), before);
+  g->Items(5) = Copy("Z", false);
+  g->AddItem(Copy("Z", true));
+  EXPECT_EQ(g->Items.Ubound(), before);
+  g->AddItem(Copy("C4", true));  // the name that Z replaced
+  EXPECT_EQ(g->Items.Ubound(), before + 1);
+  g->Items = NewList<Ref<Item>>();
+  g->Items.Append(Copy("C1", false));
+  g->AddItem(Copy("C1", true));
+  g->AddItem(Copy("C3", true));
+  EXPECT_EQ(g->Items.Ubound(), 2);
+
+  // SetItem reaches every copy of the name, and only those.
+  g->Items.Append(Copy("C1", false));
+  g->Items.Append(Copy("C5", false));
+  g->SetItem(Copy("C1", true, RGB(1, 2, 3)));
+  EXPECT_EQ(g->Items(1)->Col, RGB(1, 2, 3));
+  EXPECT_EQ(g->Items(3)->Col, RGB(1, 2, 3));
+  EXPECT_NE(g->Items(2)->Col, RGB(1, 2, 3));
+  EXPECT_NE(g->Items(4)->Col, RGB(1, 2, 3));
+  g->SetItem(Copy("C6", true));
+  EXPECT_EQ(g->Items.Ubound(), 5);
+  g->SetItem(Copy("C6", false, RGB(4, 4, 4)));
+  EXPECT_EQ(g->Items.Ubound(), 5);
+  EXPECT_EQ(g->Items(5)->Col, RGB(4, 4, 4));
+}
+
 TEST_F(GraphItems, NilOfferedItemRaises) {
   auto g = Panel(1);
   EXPECT_THROW(g->AddItem(nil), NilObjectException);

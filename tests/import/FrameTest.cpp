@@ -63,7 +63,7 @@ TEST_F(Frame, EveryFormatBuildsTheLogTheSameWay) {
     EXPECT_EQ(time.Col, Color{});
     EXPECT_EQ(time.Min, 0);
     EXPECT_EQ(time.Max, 0);
-    EXPECT_EQ(time.Vals.vec(), (V{0, 1000}));
+    EXPECT_EQ(V(time.Vals.begin(), time.Vals.end()), (V{0, 1000}));
     EXPECT_EQ(f.MaxBottom, 1000);
     // Cut to the span: every item holds its window samples.
     EXPECT_EQ(time.FVals.Count(), 2);

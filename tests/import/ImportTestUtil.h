@@ -23,7 +23,10 @@ protected:
     if (Globe::Files.Ubound() < 1) throw std::runtime_error("no log was added");
     return *Globe::Files(Globe::Files.Ubound());
   }
-  static std::vector<Double> Vals(const File& f, Int32 item) { return f.Items(item)->Vals.vec(); }
+  static std::vector<Double> Vals(const File& f, Int32 item) {
+    const Array<Double>& v = f.Items(item)->Vals;
+    return std::vector<Double>(v.begin(), v.end());
+  }
   static std::vector<String> Names(const File& f) {
     std::vector<String> n;
     for (Int32 i = 1; i <= f.Items.Ubound(); ++i) n.push_back(f.Items(i)->Name);

@@ -371,7 +371,7 @@ TEST_F(Logger, ReadsTheRecording) {
   EXPECT_EQ(f.Name, "logger.csv");
   auto item = [&](const char* n) {
     for (Int32 i = 1; i <= f.Items.Ubound(); ++i)
-      if (f.Items(i)->Name == n) return f.Items(i)->Vals.vec();
+      if (f.Items(i)->Name == n) return Vals(f, i);
     return V{};
   };
   EXPECT_EQ(item("Time"), (V{0, 250, 500}));

@@ -3,6 +3,8 @@
 #include "model/File.h"
 #include "model/Globe.h"
 
+#include <utility>
+
 namespace {
 
 // A log of samples every 10 ms from 0 to 60000; item 2 holds each sample's
@@ -81,6 +83,23 @@ INSTANTIATE_TEST_SUITE_P(
         if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
       return s;
     });
+
+// The channels' window samples are views of their samples; the time
+// channel's are times of their own.
+TEST(FileApply, ChannelsViewTheirSamples) {
+  Globe::ResetState();
+  Globe::Start = 1000;
+  auto f = TenMsLog(50);
+  f->Apply();
+  const Item& v = *f->Items(2);
+  EXPECT_TRUE(v.FVals.IsView());
+  EXPECT_EQ(v.FVals.data(), std::as_const(v.Vals).data() + 100);
+  EXPECT_EQ(v.FVals.Count(), 2001);
+  EXPECT_FALSE(f->Items(1)->FVals.IsView());
+  EXPECT_EQ(f->Items(1)->FVals(0), 0);
+  EXPECT_EQ(f->Items(3)->FVals.Count(), 0);  // the short item ends before the span
+  Globe::ResetState();
+}
 
 TEST(FileApply, EmptyLogGivesEmptyCuts) {
   Globe::ResetState();

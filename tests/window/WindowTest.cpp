@@ -3,6 +3,8 @@
 #include "tests/window/WindowFixture.h"
 
 #include "platform/FolderItem.h"
+#include "platform/Memory.h"
+#include "platform/Text.h"
 #include "platform/desktop/Responder.h"
 #include "tests/support/TempHome.h"
 
@@ -388,4 +390,62 @@ TEST_F(WindowTest, ImporterForwardsAndHelpers) {
   EXPECT_EQ(w->AddItem("RPM", false)->Name, "RPM");
   EXPECT_EQ(w->Signed(40000), 40000 - 65536);
   EXPECT_EQ(w->Signed8(200), 200 - 256);
+}
+
+// What an importer found that the user must know comes up in a message box;
+// a log file is read by slices under the same rule.
+TEST_F(WindowTest, ImportersTellWhatTheyFound) {
+  auto w = Main();
+  Responder::Reset();
+  String damaged = "Interval (ms),20\n";
+  for (int k = 0; k < 100; ++k) damaged += "0:0:0:0:1\n";
+  damaged += ",a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t\n";  // 2000 zeros, more than the text holds
+  w->ImportKorvelUser(damaged, nil);
+  ASSERT_EQ(Globe::Files.Ubound(), 1);
+  ASSERT_EQ(Responder::Messages().size(), 1u);
+  EXPECT_TRUE(BeginsWith(Responder::Messages()[0], "This Log Is Damaged. A Header Line Late In The Log (Line 102)"));
+
+  Globe::Files = NewList<Ref<File>>();
+  Responder::Reset();
+  const String path = testsupport::TempHome() + "/run 2.csv";
+  {
+    auto out = New<FolderItem>(path)->CreateTextFile();
+    ASSERT_TRUE(out != nil);
+    out->Write(testsupport::ReadFile(testsupport::Fixture("import/logger.csv")));
+    out->Close();
+  }
+  const OpenedLogFile opened = w->ImportLogFile(New<FolderItem>(path));
+  EXPECT_TRUE(opened.Readable);
+  EXPECT_EQ(opened.Format, LogFormat::Logger);
+  EXPECT_TRUE(opened.Added);
+  ASSERT_EQ(Globe::Files.Ubound(), 1);
+  EXPECT_EQ(Globe::Files(1)->Name, "run 2.csv");
+  EXPECT_TRUE(Responder::Messages().empty());
+
+  // Too large for the memory the machine can give: no log, and a message.
+  Globe::Files = NewList<Ref<File>>();
+  SetAvailableMemoryForTesting(1);
+  EXPECT_FALSE(w->ImportLogFile(New<FolderItem>(path)).Added);
+  SetAvailableMemoryForTesting(-1);
+  EXPECT_EQ(Globe::Files.Ubound(), 0);
+  ASSERT_EQ(Responder::Messages().size(), 1u);
+  EXPECT_TRUE(BeginsWith(Responder::Messages()[0], "This Log Needs About "));
+
+  // A file of no known format is left to the caller, which refuses it; a
+  // missing one is not readable.
+  Responder::Reset();
+  {
+    auto out = New<FolderItem>(path)->CreateTextFile();
+    ASSERT_TRUE(out != nil);
+    out->Write("Interval (ms)\n");
+    out->Close();
+  }
+  const OpenedLogFile unknown = w->ImportLogFile(New<FolderItem>(path));
+  EXPECT_TRUE(unknown.Readable);
+  EXPECT_EQ(unknown.Format, LogFormat::Unknown);
+  EXPECT_FALSE(unknown.Added);
+  EXPECT_FALSE(w->ImportLogFile(New<FolderItem>(path + "x")).Readable);
+  EXPECT_FALSE(w->ImportLogFile(nil).Readable);
+  EXPECT_EQ(Globe::Files.Ubound(), 0);
+  EXPECT_TRUE(Responder::Messages().empty());
 }

@@ -1,0 +1,92 @@
+// What an import tells the user: a late header line left out of a damaged
+// log, and a log that needs more memory than the machine can give.
+#include "platform/Memory.h"
+#include "platform/Text.h"
+
+#include "tests/import/ImportTestUtil.h"
+
+namespace {
+using namespace importtest;
+
+class Limits : public ImportTest {
+protected:
+  void TearDown() override { SetAvailableMemoryForTesting(-1); }
+};
+
+String Header(char sep, int channels, int from = 1) {
+  String h;
+  for (int k = from; k < from + channels; ++k) h += sep + ("c" + std::to_string(k));
+  return h;
+}
+
+// 2000 lines of a time only, then headers that need padding for each of them.
+TEST_F(Limits, ALateHeaderLeftOutIsReportedAndTheRestKept) {
+  const struct {
+    LogFormat format;
+    String head, timeLine, lineEnd, headerStart;
+    char sep;
+  } formats[] = {
+      {LogFormat::User, "Interval (ms),20\n", "0:0:0:0:1", "\n", "", ','},
+      {LogFormat::Dealer, "Created\r\n", "1000\tx", "\r\n", "Timestamp (ms)", '\t'},
+  };
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.lineEnd.size() == 1 ? "user" : "dealer");
+    String lines = f.head;
+    for (int k = 0; k < 2000; ++k) lines += f.timeLine + f.lineEnd;
+    // Line 2002 fits the padding budget, 2003 and 2004 do not; later data
+    // lines of the first field count are still read.
+    const String text = lines + f.headerStart + Header(f.sep, 5) + f.lineEnd + f.headerStart + Header(f.sep, 50, 6) +
+                        f.lineEnd + f.headerStart + Header(f.sep, 70, 56) + f.lineEnd;
+    const ImportResult r = ImportLog(f.format, text, nullptr);
+    ASSERT_TRUE(r.Log != nil);
+    EXPECT_EQ(r.Log->Items.Ubound(), 6);
+    EXPECT_EQ(r.Message,
+              "This Log Is Damaged. 2 Header Lines Late In The Log (The First At Line 2003) Were Left Out With Their "
+              "120 Channels, And So Were The Lines That Carry Them. The Rest Of The Log Was Opened.");
+
+    const ImportResult one = ImportLog(f.format, lines + f.headerStart + Header(f.sep, 50) + f.lineEnd, nullptr);
+    ASSERT_TRUE(one.Log != nil);
+    EXPECT_EQ(one.Message,
+              "This Log Is Damaged. A Header Line Late In The Log (Line 2002) Was Left Out With Its 50 Channels, And "
+              "So Were The Lines That Carry Them. The Rest Of The Log Was Opened.");
+    EXPECT_EQ(ImportLog(f.format, lines + f.headerStart + Header(f.sep, 5) + f.lineEnd, nullptr).Message, "");
+  }
+}
+
+// With 1 GiB free, the margin leaves 896 MiB for a log.
+TEST_F(Limits, ALogThatNeedsMoreMemoryThanTheMachineHasIsNotOpened) {
+  SetAvailableMemoryForTesting(Int64{1} << 30);
+  const struct {
+    const char* what;
+    LogFormat format;
+    String text;
+  } cases[] = {
+      // 119 samples a line, whatever its length: 1.2 million lines need 1.1 GB.
+      {"logger lines of a 0", LogFormat::Logger,
+       "sample,time,Log,1,2,3,4,5,6,7\r\n" +
+           [] {
+             String s;
+             for (int k = 0; k < 1200000; ++k) s += "0\r\n";
+             return s;
+           }()},
+      // Three million channels cost more than their samples.
+      {"a user header of three million fields", LogFormat::User, "Interval (ms),20\n" + String(3000000, ',') + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    String message;
+    EXPECT_FALSE(OpenLog(c.format, c.text, nullptr, {}, &message));
+    EXPECT_EQ(LogCount(), 0);
+    EXPECT_TRUE(BeginsWith(message, "This Log Needs About ")) << message;
+    EXPECT_NE(message.find(" MB Of Memory, More Than The Computer Can Give (1024 MB Free). It Was Not Opened."),
+              String::npos)
+        << message;
+    EXPECT_FALSE(ImportRunning());
+  }
+  // A log that fits opens, and says nothing.
+  String message = "x";
+  EXPECT_TRUE(OpenLog(LogFormat::User, ReadFixture("user.csv"), nullptr, {}, &message));
+  EXPECT_EQ(message, "");
+}
+
+}  // namespace
