@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ByteOrder.h"
 #include "platform/Exceptions.h"
 #include "platform/FileHandle.h"
 
@@ -159,15 +161,9 @@ String BinaryStream::Read(Int64 count) {
 }
 
 UInt64 BinaryStream::readUnsigned(size_t n) {
-  unsigned char b[8];
+  UInt8 b[8];
   if (!readExact(b, n)) return 0;
-  UInt64 v = 0;
-  if (LittleEndian) {
-    for (size_t i = n; i-- > 0;) v = (v << 8) | b[i];
-  } else {
-    for (size_t i = 0; i < n; ++i) v = (v << 8) | b[i];
-  }
-  return v;
+  return byteorder::Load(b, n, LittleEndian);
 }
 
 Int8 BinaryStream::ReadInt8() { return static_cast<Int8>(readUnsigned(1)); }
@@ -179,19 +175,8 @@ UInt32 BinaryStream::ReadUInt32() { return static_cast<UInt32>(readUnsigned(4));
 Int64 BinaryStream::ReadInt64() { return static_cast<Int64>(readUnsigned(8)); }
 UInt64 BinaryStream::ReadUInt64() { return readUnsigned(8); }
 
-Single BinaryStream::ReadSingle() {
-  UInt32 bits = static_cast<UInt32>(readUnsigned(4));
-  Single f;
-  std::memcpy(&f, &bits, 4);
-  return f;
-}
-
-Double BinaryStream::ReadDouble() {
-  UInt64 bits = readUnsigned(8);
-  Double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
+Single BinaryStream::ReadSingle() { return std::bit_cast<Single>(static_cast<UInt32>(readUnsigned(4))); }
+Double BinaryStream::ReadDouble() { return std::bit_cast<Double>(readUnsigned(8)); }
 
 Boolean BinaryStream::ReadBoolean() { return readUnsigned(1) != 0; }
 
@@ -248,13 +233,9 @@ void BinaryStream::writeBytes(const char* src, size_t n) {
 }
 
 void BinaryStream::writeUnsigned(UInt64 v, size_t n) {
-  char b[8];
-  for (size_t i = 0; i < n; ++i) {
-    const size_t at = LittleEndian ? i : n - 1 - i;
-    b[at] = static_cast<char>(v & 0xFF);
-    v >>= 8;
-  }
-  writeBytes(b, n);
+  UInt8 b[8];
+  byteorder::Store(b, n, v, LittleEndian);
+  writeBytes(reinterpret_cast<const char*>(b), n);
 }
 
 void BinaryStream::Write(std::string_view bytes) { writeBytes(bytes.data(), bytes.size()); }
@@ -263,17 +244,8 @@ void BinaryStream::WriteUInt16(UInt16 v) { writeUnsigned(v, 2); }
 void BinaryStream::WriteUInt32(UInt32 v) { writeUnsigned(v, 4); }
 void BinaryStream::WriteUInt64(UInt64 v) { writeUnsigned(v, 8); }
 
-void BinaryStream::WriteSingle(Single v) {
-  UInt32 bits;
-  std::memcpy(&bits, &v, 4);
-  writeUnsigned(bits, 4);
-}
-
-void BinaryStream::WriteDouble(Double v) {
-  UInt64 bits;
-  std::memcpy(&bits, &v, 8);
-  writeUnsigned(bits, 8);
-}
+void BinaryStream::WriteSingle(Single v) { writeUnsigned(std::bit_cast<UInt32>(v), 4); }
+void BinaryStream::WriteDouble(Double v) { writeUnsigned(std::bit_cast<UInt64>(v), 8); }
 
 void BinaryStream::WritePString(std::string_view s) {
   if (s.size() > 255) s = s.substr(0, 255);

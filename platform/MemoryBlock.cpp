@@ -1,9 +1,11 @@
 #include "platform/MemoryBlock.h"
 
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <new>
 
+#include "platform/ByteOrder.h"
 #include "platform/Exceptions.h"
 
 namespace {
@@ -44,50 +46,20 @@ void MemoryBlock::check(Int64 offset, Int64 length) const {
 
 UInt64 MemoryBlock::get(Int64 offset, int n) const {
   check(offset, n);
-  const UInt8* p = bytes_.data() + offset;
-  UInt64 v = 0;
-  if (LittleEndian) {
-    for (int i = n; i-- > 0;) v = (v << 8) | p[i];
-  } else {
-    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
-  }
-  return v;
+  return byteorder::Load(bytes_.data() + offset, static_cast<size_t>(n), LittleEndian);
 }
 
 void MemoryBlock::put(Int64 offset, int n, UInt64 v) {
   check(offset, n);
-  UInt8* p = bytes_.data() + offset;
-  for (int i = 0; i < n; ++i) {
-    p[LittleEndian ? i : n - 1 - i] = static_cast<UInt8>(v & 0xFF);
-    v >>= 8;
-  }
+  byteorder::Store(bytes_.data() + offset, static_cast<size_t>(n), v, LittleEndian);
 }
 
 Single MemoryBlock::SingleValue(Int64 offset) const {
-  const UInt32 bits = static_cast<UInt32>(get(offset, 4));
-  Single f;
-  std::memcpy(&f, &bits, 4);
-  return f;
+  return std::bit_cast<Single>(static_cast<UInt32>(get(offset, 4)));
 }
-
-Double MemoryBlock::DoubleValue(Int64 offset) const {
-  const UInt64 bits = get(offset, 8);
-  Double d;
-  std::memcpy(&d, &bits, 8);
-  return d;
-}
-
-void MemoryBlock::SetSingleValue(Int64 offset, Single v) {
-  UInt32 bits;
-  std::memcpy(&bits, &v, 4);
-  put(offset, 4, bits);
-}
-
-void MemoryBlock::SetDoubleValue(Int64 offset, Double v) {
-  UInt64 bits;
-  std::memcpy(&bits, &v, 8);
-  put(offset, 8, bits);
-}
+Double MemoryBlock::DoubleValue(Int64 offset) const { return std::bit_cast<Double>(get(offset, 8)); }
+void MemoryBlock::SetSingleValue(Int64 offset, Single v) { put(offset, 4, std::bit_cast<UInt32>(v)); }
+void MemoryBlock::SetDoubleValue(Int64 offset, Double v) { put(offset, 8, std::bit_cast<UInt64>(v)); }
 
 String MemoryBlock::StringValue(Int64 offset, Int64 length) const {
   check(offset, length);

@@ -24,31 +24,16 @@ TBButton::TBButton(const String& name, const String& caption, const String& help
 
 TBButton::TBButton(Int32 x_, Int32 y_, Int32 width, Int32 height, const Ref<ToolBar>& owner, Int32 index,
                    Int32 indexAvail)
-    : Width(width),
-      Height(height),
-      x(x_),
-      y(y_),
-      Name("Space"),
-      IsSpace(true),
-      Index(index),
-      IndexAvail(indexAvail),
-      owner_(owner.shared()) {}
+    : TBButton("Space", "", "", nil, nil, x_, y_, width, height, owner, true, false, index, indexAvail, nil) {
+  IsSpace = true;
+}
 
 TBButton::TBButton(const String& name, const String& caption, const String& helpTag, Int32 x_, Int32 y_, Int32 width,
                    Int32 height, const Ref<ToolBar>& owner, Boolean enabled, Int32 index, Int32 indexAvail,
                    const Ref<::RectControl>& control)
-    : Caption(caption),
-      Width(width),
-      Height(height),
-      x(x_),
-      y(y_),
-      Name(name),
-      Enabled(enabled),
-      HelpTag(helpTag),
-      Index(index),
-      IndexAvail(indexAvail),
-      RectControl(control),
-      owner_(owner.shared()) {}
+    : TBButton(name, caption, helpTag, nil, nil, x_, y_, width, height, owner, enabled, false, index, indexAvail, nil) {
+  RectControl = control;
+}
 
 void TBButton::PaintButton(Graphics& g) {
   if (IsDragging) {

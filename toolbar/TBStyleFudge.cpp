@@ -219,12 +219,9 @@ void TBStyleFudge::PaintWashedOut(Graphics& g, TBButton& btn, ToolBar& bar, cons
     DrawControl(g, btn, bar, false, contentState);
     return;
   }
-  Picture& icon = *btn.Icon;
-  const Int32 w = icon.Width(), h = icon.Height();
+  const Int32 w = btn.Icon->Width(), h = btn.Icon->Height();
   Ref<Picture> veil = NewPicture(w, h, 32);
-  Ref<Picture> copy = NewPicture(w, h, 32);
-  copy->GetGraphics().DrawPicture(btn.Icon, 0, 0);
-  copy->Mask(true)->GetGraphics().DrawPicture(btn.IconMask, 0, 0);
+  Ref<Picture> copy = PlainCopy(btn);
   Graphics& veilMask = veil->Mask(true)->GetGraphics();
   veilMask.ForeColor(RGB(100, 100, 100));
   veilMask.FillRect(0, 0, w, h);

@@ -148,6 +148,12 @@ private:
   // Drag reordering.
   void DragReorderHor(Int32 x, Int32 u);
   void DragReorderVert(Int32 y, Int32 u);
+  // Moves the dragged cell one place back or on along the bar's axis, where
+  // at has passed last, the pointer's previous position on it; start and
+  // length are a cell's position and extent on that axis, back and on the
+  // drag directions' names.
+  void DragReorder(Int32 at, Int32 last, Int32 u, Int32 TBButton::*start, Int32 TBButton::*length, const char* back,
+                   const char* on);
   void ReIndexArray();
 
   // Menus.

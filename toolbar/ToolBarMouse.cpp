@@ -261,66 +261,39 @@ void ToolBar::Event_MouseDrag(Int32 x, Int32 y) {
   DragY = y;
 }
 
-void ToolBar::DragReorderHor(Int32 x, Int32 u) {
-  if (x < DragX && DragIndex > 0) {
-    if (DragDirection == "R") --DragIndexOld;
-    const TBButton& d = *ButtonsUsed(DragIndex);
-    const TBButton& p = *ButtonsUsed(DragIndex - 1);
-    if (DragIndex != DragIndexOld) {
-      DragEnd = p.x;
-      DragIndexOld = DragIndex;
-    }
-    if (d.x <= DragEnd) {
-      ReplaceArrayItem(d.IndexAvail, p.IndexAvail);
-      Update();
-      --DragIndex;
-      DragDirection = "L";
-    }
-  } else if (x > DragX && DragIndex < u) {
-    if (DragDirection == "L") ++DragIndexOld;
-    const TBButton& d = *ButtonsUsed(DragIndex);
-    const TBButton& q = *ButtonsUsed(DragIndex + 1);
-    if (DragIndex != DragIndexOld) {
-      DragEnd = q.x + q.Width;
-      DragIndexOld = DragIndex;
-    }
-    if (d.x + d.Width >= DragEnd) {
-      ReplaceArrayItem(d.IndexAvail, q.IndexAvail);
-      Update();
-      ++DragIndex;
-      DragDirection = "R";
-    }
-  }
-}
+void ToolBar::DragReorderHor(Int32 x, Int32 u) { DragReorder(x, DragX, u, &TBButton::x, &TBButton::Width, "L", "R"); }
 
-void ToolBar::DragReorderVert(Int32 y, Int32 u) {
-  if (y < DragY && DragIndex > 0) {
-    if (DragDirection == "D") --DragIndexOld;
+void ToolBar::DragReorderVert(Int32 y, Int32 u) { DragReorder(y, DragY, u, &TBButton::y, &TBButton::Height, "U", "D"); }
+
+void ToolBar::DragReorder(Int32 at, Int32 last, Int32 u, Int32 TBButton::*start, Int32 TBButton::*length,
+                          const char* back, const char* on) {
+  if (at < last && DragIndex > 0) {
+    if (DragDirection == on) --DragIndexOld;
     const TBButton& d = *ButtonsUsed(DragIndex);
     const TBButton& p = *ButtonsUsed(DragIndex - 1);
     if (DragIndex != DragIndexOld) {
-      DragEnd = p.y;
+      DragEnd = p.*start;
       DragIndexOld = DragIndex;
     }
-    if (d.y <= DragEnd) {
+    if (d.*start <= DragEnd) {
       ReplaceArrayItem(d.IndexAvail, p.IndexAvail);
       Update();
       --DragIndex;
-      DragDirection = "U";
+      DragDirection = back;
     }
-  } else if (y > DragY && DragIndex < u) {
-    if (DragDirection == "U") ++DragIndexOld;
+  } else if (at > last && DragIndex < u) {
+    if (DragDirection == back) ++DragIndexOld;
     const TBButton& d = *ButtonsUsed(DragIndex);
     const TBButton& q = *ButtonsUsed(DragIndex + 1);
     if (DragIndex != DragIndexOld) {
-      DragEnd = q.y + q.Height;
+      DragEnd = q.*start + q.*length;
       DragIndexOld = DragIndex;
     }
-    if (d.y + d.Height >= DragEnd) {
+    if (d.*start + d.*length >= DragEnd) {
       ReplaceArrayItem(d.IndexAvail, q.IndexAvail);
       Update();
       ++DragIndex;
-      DragDirection = "D";
+      DragDirection = on;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/Thread.h"
 #include "platform/desktop/System.h"
 #include "window/Designed.h"
+#include "window/GridDrawingLock.h"
 
 #include <algorithm>
 #include <string_view>
@@ -38,19 +39,12 @@ std::string_view Field(const std::vector<std::string_view>& fields, Int64 n) {
   return fields[static_cast<size_t>(n - 1)];
 }
 
-// Releases the grid's drawing lock however the paste ends.
-struct DrawingLock {
-  explicit DrawingLock(DataGrid& g) : grid(g) { grid.LockDrawing(true); }
-  ~DrawingLock() { grid.LockDrawing(false); }
-  DataGrid& grid;
-};
-
 }  // namespace
 
 Boolean HistTable::Grid_KeyDown(DataGrid& grid, Int32, Int32, Int32) {
   Clipboard clip;
   if (!clip.TextAvailable()) return false;
-  DrawingLock lock(grid);
+  GridDrawingLock lock(grid);
   // The clipboard's text is UTF-8 already.
   const String text = clip.Text();
   const auto lines = Split(text, '\n');

@@ -6,15 +6,8 @@
 #include "model/Globe.h"
 #include "platform/Numbers.h"
 #include "platform/Thread.h"
+#include "window/GridDrawingLock.h"
 #include "window/Window1.h"
-
-namespace {
-struct DrawingLock {
-  explicit DrawingLock(DataGrid& g) : grid(g) { grid.LockDrawing(true); }
-  ~DrawingLock() { grid.LockDrawing(false); }
-  DataGrid& grid;
-};
-}  // namespace
 
 void Window1::SetTime(Double t) {
   // GCount is read at every pass: a panel may come or go while others run.
@@ -30,7 +23,7 @@ void Window1::SetTime(Double t) {
 void Window1::G_UpdateTime(Graph& g, Double time) {
   if (!GSel || g.Index() != GSel->Index()) return;
   const Ref<DataGrid> grid = Grid();
-  DrawingLock lock(*grid);
+  GridDrawingLock lock(*grid);
   if (Globe::Files.Ubound() < 1 || Globe::CurFile < 1 || Globe::CurFile > Globe::Files.Ubound()) return;
   const Ref<File> log = Globe::Files(Globe::CurFile);
   if (log->Items.Ubound() < 1) return;

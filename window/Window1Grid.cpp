@@ -1,23 +1,14 @@
 // Window1: the item grid beside the graphs (the selected panel's items with
 // their shown flag, colour and name), its keys, and the status line.
+#include "commands/TimeCursor.h"
 #include "model/File.h"
 #include "model/Globe.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/desktop/System.h"
+#include "window/GridDrawingLock.h"
 #include "window/ItemSet.h"
 #include "window/Window1.h"
-
-namespace {
-
-// Holds the grid's drawing lock until the batch of changes ends, however it ends.
-struct DrawingLock {
-  explicit DrawingLock(DataGrid& g) : grid(g) { grid.LockDrawing(true); }
-  ~DrawingLock() { grid.LockDrawing(false); }
-  DataGrid& grid;
-};
-
-}  // namespace
 
 void Window1::Grid_Open(DataGrid& grid) {
   const Double rest = static_cast<Double>(grid.Width()) - 35;
@@ -34,7 +25,7 @@ void Window1::Grid_Open(DataGrid& grid) {
 
 void Window1::ListItems() {
   const Ref<DataGrid> grid = Grid();
-  DrawingLock lock(*grid);
+  GridDrawingLock lock(*grid);
   const Int32 scroll = grid->VScrollValue();
   grid->Rows(0);
   if (!GSel || GSel->Index() == 0) GSel = G(1);
@@ -89,15 +80,12 @@ void Window1::UpdateStat(const String& name) {
   }
   if (Globe::CurFile < 1 || Globe::Files.Ubound() < Globe::CurFile) return;
   const Ref<File> log = Globe::Files(Globe::CurFile);
-  for (Int32 i = 2; i <= log->Items.Ubound(); ++i) {
+  if (const Int32 i = ValueItemIndex(*log, name); i > 0) {
     const Ref<Item> item = log->Items(i);
-    if (item->Name == name) {
-      stat->Text(name + "     Min: " + Format(item->FMin, "-#.0#") + "     Max: " + Format(item->FMax, "-#.0#") +
-                 "     Avg: " + Format(item->FAvg, "-#.0#"));
-      return;
-    }
+    stat->Text(name + "     Min: " + Format(item->FMin, "-#.0#") + "     Max: " + Format(item->FMax, "-#.0#") +
+               "     Avg: " + Format(item->FAvg, "-#.0#"));
+  } else if (log->Items.Ubound() >= 2) {
     stat->Text(name);
-    YieldToNextThread();
   }
 }
 
@@ -110,7 +98,7 @@ void Window1::GridCode(Int32 key) {
   const Ref<DataGrid> grid = Grid();
   const Ref<DataGridSelection> sel = grid->Selection();
   const Int32 x = sel->FirstSelectedRow();
-  DrawingLock lock(*grid);
+  GridDrawingLock lock(*grid);
   const Boolean control = Keyboard::ControlKey();
   const Int32 items = GSel ? GSel->Items.Ubound() : 0;
   if (control && key == 30 && x >= 2 && x <= grid->Rows() && x + 1 <= items) {

@@ -5,6 +5,9 @@
 #include <new>
 
 #include "platform/Thread.h"
+#include "zip/ZipFormat.h"
+
+using namespace zipformat;
 
 namespace {
 constexpr const char* kUnexpected = "Unexpected error (exception)";
@@ -20,13 +23,9 @@ constexpr const char* kDirCorrupted = "Central Directory is corrupted";
 constexpr const char* kNoMemory = "There is not enough memory available to read the archive directory";
 constexpr const char* kNewerFormat =
     "Archive was written in a newer format than what this software supports (it supports up to v2.0 archives)";
-constexpr const char* kDirWriteException = "Internal error (Exception in z_writeDirectory)";
 
-constexpr UInt32 kLocalSignature = 0x04034B50;
-constexpr UInt32 kCentralSignature = 0x02014B50;
-constexpr char kEndSignature[] = "PK\x05\x06";
-constexpr Int64 kEndRecordSize = 22;
-constexpr Int64 kCentralHeaderSize = 46;
+// The end record's signature as it stands in the file.
+constexpr char kEndSignatureBytes[] = "PK\x05\x06";
 // The end record search reaches 65,560 bytes before the last place a record
 // can start: the longest comment and a little more.
 constexpr Int64 kSearchWindow = 65582;
@@ -151,7 +150,7 @@ void ZipArchive::z_readDirectory() {
       return;
     }
     YieldToNextThread();
-    if (tail.compare(static_cast<size_t>(p - lowest), 4, kEndSignature, 4) == 0) break;
+    if (tail.compare(static_cast<size_t>(p - lowest), 4, kEndSignatureBytes, 4) == 0) break;
   }
 
   Ref<MemoryBlock> end = NewMemoryBlock(kEndRecordSize);

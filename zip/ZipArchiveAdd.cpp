@@ -11,7 +11,7 @@
 #include "platform/Thread.h"
 #include "zip/FileStreams.h"
 #include "zip/ZipArchive.h"
-#include "zip/ZipFormatLimits.h"
+#include "zip/ZipFormat.h"
 
 using namespace zipformat;
 
@@ -19,19 +19,13 @@ namespace {
 constexpr const char* kNoFileReference = "no file reference given";
 constexpr const char* kNoFolderReference = "no folder reference given";
 constexpr const char* kNoEntryReference = "no entry reference given";
-constexpr const char* kStoreFailed = "An unexpected error occured while storing an item";
 constexpr const char* kFolderException = "Unexpected error (exception) in 'z_addFolder'";
 constexpr const char* kDuplicateFailed = "An unexpected error occured while adding a duplicate item";
 constexpr const char* kDuplicateExtra = "The extra field must be as long as the duplicated entry's";
-constexpr const char* kDuplicateName = "Name must not be longer than 65535 bytes";
-constexpr const char* kTooManyEntries = "An archive holds at most 65535 entries";
 
 constexpr Int32 kUnixHost = 3;
 constexpr Int32 kFileTypeMask = 0170000;
 constexpr Int32 kSymbolicLink = 0120000;
-
-// A length rounded up to a multiple of 128.
-Int64 padded(Int64 n) { return (n + 127) & ~Int64{127}; }
 }  // namespace
 
 Int32 ZipArchive::AddItemToRoot(const Ref<FolderItem>& item, Int32 mbMode) {
@@ -82,7 +76,7 @@ Int32 ZipArchive::z_addItem(const Ref<FolderItem>& item, std::string_view rawPat
     Int64 rsrcLength = 0;
     if (!folder && mbMode > 0) rsrcLength = std::max<Int64>(ResourceForkLength(*item), 0);
     const bool macBinary = mbMode == 2 || (mbMode == 1 && rsrcLength > 0);
-    const Int64 total = macBinary ? 128 + padded(dataLength) + padded(rsrcLength) : dataLength;
+    const Int64 total = macBinary ? MacBinaryLength(dataLength, rsrcLength) : dataLength;
     // The size fields are 32-bit: a member of 2 GiB or more is refused, never
     // stored with its length cut.
     if (total > kMaxOffset) {
@@ -260,7 +254,7 @@ Int32 ZipArchive::AddFakeDuplicate(const Ref<ZipEntry>& entry, std::string_view 
       return 0;
     }
     if (static_cast<Int64>(name.size()) > kMaxField16) {
-      errmsg = kDuplicateName;
+      errmsg = kNameTooLong;
       return 0;
     }
     if (d->entries_1.Ubound() >= kMaxField16) {

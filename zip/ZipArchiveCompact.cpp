@@ -5,16 +5,14 @@
 
 #include "platform/Thread.h"
 #include "zip/ZipArchive.h"
+#include "zip/ZipFormat.h"
+
+using namespace zipformat;
 
 namespace {
-constexpr const char* kBadLocalSignature =
-    "Invalid Local File Header signature (archive appears to be severely corrupted)";
 constexpr const char* kHeadersMismatch = "File Headers mismatch (archive appears to be severely corrupted)";
 constexpr const char* kOverlap = "Members overlap (archive appears to be severely corrupted)";
 constexpr const char* kCompactFailed = "Compact() encountered an unexpected error";
-
-constexpr UInt32 kLocalSignature = 0x04034B50;
-constexpr Int64 kLocalHeaderSize = 30;
 }  // namespace
 
 Boolean ZipArchive::RemoveEntry(Int32 index) {
@@ -87,7 +85,7 @@ Boolean ZipArchive::Compact() {
         local->SetStringValue(0, s.Read(kLocalHeaderSize));
       }
       if (local->UInt32Value(0) != kLocalSignature) {
-        errmsg = kBadLocalSignature;
+        errmsg = kBadLocal;
         valid = false;
         break;
       }

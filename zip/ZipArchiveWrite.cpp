@@ -7,7 +7,7 @@
 #include "platform/Thread.h"
 #include "zip/Compression.h"
 #include "zip/ZipArchive.h"
-#include "zip/ZipFormatLimits.h"
+#include "zip/ZipFormat.h"
 #include "zip/ZipStreamAdapters.h"
 
 using namespace zipformat;
@@ -15,33 +15,18 @@ using namespace zipformat;
 namespace {
 constexpr const char* kReadOnly = "Archive was opened read-only";
 constexpr const char* kEmptyName = "Name must not be empty";
-constexpr const char* kNameTooLong = "Name must not be longer than 65535 bytes";
-constexpr const char* kStoreFailed = "An unexpected error occured while storing an item";
-constexpr const char* kAborted = "Aborted";
 constexpr const char* kReadFailed = "Read error, the archived item may be corrupted";
 constexpr const char* kWriteFailed = "Write error, the archived item may be corrupted";
 constexpr const char* kDataOpenFailed = "Opening the source data stream failed";
 constexpr const char* kRsrcOpenFailed = "Opening the source rsrc stream failed";
-constexpr const char* kTooManyEntries = "An archive holds at most 65535 entries";
 constexpr const char* kCommentTooLong = "The archive comment must not be longer than 65535 bytes";
 constexpr const char* kFieldTooLong = "An entry's name, extra field or comment is longer than 65535 bytes";
 constexpr const char* kExtraMismatch = "Internal error (extra field length mismatch)";
-constexpr const char* kDirWriteException = "Internal error (Exception in z_writeDirectory)";
 
-constexpr UInt32 kLocalSignature = 0x04034B50;
-constexpr UInt32 kCentralSignature = 0x02014B50;
-constexpr UInt32 kEndSignature = 0x06054B50;
-constexpr Int64 kLocalHeaderSize = 30;
-constexpr Int64 kCentralHeaderSize = 46;
-constexpr Int64 kEndRecordSize = 22;
-constexpr Int64 kMacBinaryHeaderSize = 128;
 // The gzip framing of the compressor's output: a 10-byte header dropped on
 // the way to the archive, an 8-byte trailer (CRC-32, length) at its end.
 constexpr Int32 kGzipHeader = 10;
 constexpr Int64 kGzipTrailer = 8;
-
-// A fork length rounded up to a multiple of 128.
-Int64 padded(Int64 n) { return (n + 127) & ~Int64{127}; }
 }  // namespace
 
 void ZipArchive::z_noWriteMsg() { errmsg = kReadOnly; }
@@ -73,7 +58,7 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
         errmsg = kStoreFailed;
         return -2;
       }
-      total64 = kMacBinaryHeaderSize + padded(dataLen) + padded(rsrcLen);
+      total64 = MacBinaryLength(dataLen, rsrcLen);
     }
     if (dataLen < 0 || rsrcLen < 0 || total64 > kMaxOffset || d->entries_1.Ubound() >= kMaxField16) {
       errmsg = d->entries_1.Ubound() >= kMaxField16 ? kTooManyEntries : kStoreFailed;
@@ -141,7 +126,13 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
         const Int32 chunk = std::max<Int32>(d->copyChunkSize, 2 * kMacBinaryHeaderSize);
         // The first read after a MacBinary header makes one chunk with it.
         bool afterHeader = false;
-        auto copy = [&](SeqDataInputStream& in, Int64 length) {
+        // Opens a source, deflates length bytes of it and closes it; False,
+        // with the message, when it does not open.
+        auto copy = [&](SeqDataInputStream& in, Int64 length, const char* openFailed) {
+          if (!in.Open()) {
+            errmsg = openFailed;
+            return false;
+          }
           Int64 remaining = length;
           while (remaining > 0 && !abort) {
             const Int64 count = std::min<Int64>(remaining, afterHeader ? chunk - kMacBinaryHeaderSize : chunk);
@@ -154,9 +145,11 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
             if (monitor && done < total) monitor->zipProgress(entry, total, static_cast<Int32>(done), abort);
             YieldToNextThread();
           }
+          in.Close();
+          return true;
         };
         auto pad = [&](Int64 length) {
-          const Int64 zeros = padded(length) - length;
+          const Int64 zeros = Padded(length) - length;
           if (zeros > 0) {
             deflater->Write(String(static_cast<size_t>(zeros), '\0'));
             done += zeros;
@@ -166,31 +159,12 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
           deflater->Write(macBinaryHeader->StringValue(0, kMacBinaryHeaderSize));
           done = kMacBinaryHeaderSize;
           afterHeader = true;
-          if (dataStream) {
-            if (!dataStream->Open()) {
-              errmsg = kDataOpenFailed;
-              return -38;
-            }
-            copy(*dataStream, dataLen);
-            dataStream->Close();
-          }
+          if (dataStream && !copy(*dataStream, dataLen, kDataOpenFailed)) return -38;
           pad(dataLen);
-          if (rsrcStream) {
-            if (!rsrcStream->Open()) {
-              errmsg = kRsrcOpenFailed;
-              return -38;
-            }
-            copy(*rsrcStream, rsrcLen);
-            rsrcStream->Close();
-          }
+          if (rsrcStream && !copy(*rsrcStream, rsrcLen, kRsrcOpenFailed)) return -38;
           pad(rsrcLen);
-        } else {
-          if (!dataStream->Open()) {
-            errmsg = kDataOpenFailed;
-            return -38;
-          }
-          copy(*dataStream, total);
-          dataStream->Close();
+        } else if (!copy(*dataStream, total, kDataOpenFailed)) {
+          return -38;
         }
         deflater->Close();
       }

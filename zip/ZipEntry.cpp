@@ -3,6 +3,9 @@
 #include <ctime>
 
 #include "platform/Thread.h"
+#include "zip/ZipFormat.h"
+
+using namespace zipformat;
 
 ZipEntry::ZipEntry(const Ref<ZipArchiveData>& d_, const Ref<MemoryBlock>& header_, std::string_view name,
                    const Ref<ZipExtraField>& extra_, std::string_view comment)
@@ -134,11 +137,9 @@ Ref<ZipExtraField> ZipEntry::ExtraFieldInCentralDir() {
 }
 
 Ref<ZipExtraField> ZipEntry::ExtraField() {
-  static constexpr const char* kBadLocal =
-      "Invalid Local File Header signature (archive appears to be severely corrupted)";
   Ref<BinaryStream> s = d->zipStream;
   if (!s) {
-    errmsg = "Archive is closed";
+    errmsg = kClosed;
     return nil;
   }
   const Int64 saved = s->Position();
@@ -146,12 +147,12 @@ Ref<ZipExtraField> ZipEntry::ExtraField() {
   const Int64 length = s->Length();
   // A header offset outside the file, or a name or field cut short by its
   // end, is no local header.
-  if (offset < 0 || offset + 30 > length) {
+  if (offset < 0 || offset + kLocalHeaderSize > length) {
     errmsg = kBadLocal;
     return nil;
   }
   s->SetPosition(offset);
-  if (s->ReadUInt32() != 0x04034B50) {
+  if (s->ReadUInt32() != kLocalSignature) {
     s->SetPosition(saved);
     errmsg = kBadLocal;
     return nil;
@@ -159,12 +160,12 @@ Ref<ZipExtraField> ZipEntry::ExtraField() {
   s->SetPosition(offset + 26);
   const Int64 n = s->ReadUInt16();
   const Int64 m = s->ReadUInt16();
-  if (offset + 30 + n + m > length) {
+  if (offset + kLocalHeaderSize + n + m > length) {
     s->SetPosition(saved);
     errmsg = kBadLocal;
     return nil;
   }
-  s->SetPosition(offset + 30 + n);
+  s->SetPosition(offset + kLocalHeaderSize + n);
   Ref<ZipExtraField> field = New<ZipExtraField>(d, s->Read(m));
   field->Lock();
   s->SetPosition(saved);

@@ -8,26 +8,20 @@
 #include "platform/Thread.h"
 #include "zip/Compression.h"
 #include "zip/ZipEntry.h"
+#include "zip/ZipFormat.h"
 #include "zip/ZipProgressNotifier.h"
 #include "zip/ZipStreamAdapters.h"
 
+using namespace zipformat;
+
 namespace {
-constexpr const char* kClosed = "Archive is closed";
-constexpr const char* kBadLocal = "Invalid Local File Header signature (archive appears to be severely corrupted)";
 constexpr const char* kAppleDoubleShort = "The AppleDouble header is too short (<82 bytes)";
 constexpr const char* kMismatch = "File Headers mismatch";
 constexpr const char* kEncrypted = "Unsupported format (encrypted)";
 constexpr const char* kOpenDest = "Opening destination file failed";
 constexpr const char* kOpenRsrc = "Opening destination rsrc fork failed";
-constexpr const char* kAborted = "Aborted";
 constexpr const char* kCorrupted = "Data appears to be corrupted";
 constexpr const char* kWriteFailed = "File write error (disk full?)";
-constexpr const char* kInternal = "Internal error (exception)";
-
-constexpr UInt32 kLocalSignature = 0x04034B50;
-constexpr Int64 kLocalHeaderSize = 30;
-constexpr Int32 kMacBinaryHeaderSize = 128;
-constexpr Int32 kAppleDoubleHeaderSize = 82;
 
 String inflaterError(Int32 value) { return "An error " + std::to_string(value) + " occured while deflation"; }
 }  // namespace

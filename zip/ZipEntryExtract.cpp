@@ -9,6 +9,9 @@
 #include "platform/Thread.h"
 #include "zip/FileStreams.h"
 #include "zip/ZipEntry.h"
+#include "zip/ZipFormat.h"
+
+using namespace zipformat;
 
 namespace {
 constexpr const char* kNoDestination = "No destination given";
@@ -20,7 +23,6 @@ constexpr const char* kFolderInTheWay =
 constexpr const char* kAliasStays = "Destination exists as an alias file that can't be deleted";
 constexpr const char* kCreateFailed = "Creating destination file failed";
 constexpr const char* kLocked = "Destination file is write protected";
-constexpr const char* kInternal = "Internal error (exception)";
 
 constexpr Int32 kExecuteMask = 0511;
 

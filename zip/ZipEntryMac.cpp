@@ -6,17 +6,17 @@
 #include "zip/Compression.h"
 #include "zip/MacFileServices.h"
 #include "zip/ZipEntry.h"
+#include "zip/ZipFormat.h"
+
+using namespace zipformat;
 
 namespace {
 constexpr const char* kBadAppleDouble = "Invalid or unsupported AppleDouble header";
 constexpr UInt32 kMBIN = 0x6D42494E;
 constexpr Int64 kMacEpochToUnix = 2082844800;
-constexpr Int64 kAppleDoubleHeaderSize = 82;
 // The Finder information of an AppleDouble header: 16 bytes from its
 // offset, then the script and extended flags at 24 and 25.
 constexpr Int64 kFinderInfoUsed = 26;
-// The name field of a MacBinary header.
-constexpr Int32 kMacNameMax = 63;
 }  // namespace
 
 void ZipEntry::EnableMacBinary1Detection(Boolean on) { supportMB1 = on; }

@@ -4,9 +4,11 @@
 #include "platform/Numbers.h"
 #include "zip/Compression.h"
 #include "zip/ZipArchive.h"
+#include "zip/ZipFormat.h"
+
+using namespace zipformat;
 
 namespace {
-constexpr size_t kMacBinaryNameMax = 63;
 constexpr size_t kZipItNameMax = 255;
 
 // The first max bytes of s, or up to three fewer so that a UTF-8 sequence is
@@ -47,7 +49,7 @@ Ref<MemoryBlock> ZipArchive::z_makeMBHdr(Int32 dataLength, Int32 rsrcLength, std
   if (name.empty()) throw RuntimeException();
   Ref<MemoryBlock> h = NewMemoryBlock(128);
   h->LittleEndian = false;
-  const std::string_view n = cutAtCharacter(name, kMacBinaryNameMax);
+  const std::string_view n = cutAtCharacter(name, kMacNameMax);
   h->SetUInt8Value(1, static_cast<UInt8>(n.size()));
   h->SetStringValue(2, n);
   putCode(*h, 65, type);

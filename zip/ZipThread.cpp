@@ -5,11 +5,13 @@
 #include "platform/SafeFiles.h"
 #include "platform/Text.h"
 #include "platform/desktop/Dialogs.h"
+#include "zip/ZipFormat.h"
+
+using namespace zipformat;
 
 namespace {
 constexpr const char* kTruncatedNames =
     "One or more extracted files may have truncated names because they were longer than 31 bytes";
-constexpr const char* kTooLarge = "data exceeds archive limit of 2GB";
 constexpr const char* kNoRoom = "There is not enough free space at the destination to extract the archive";
 }  // namespace
 
@@ -23,22 +25,21 @@ ZipThread::~ZipThread() {
 }
 
 void ZipThread::Decompress(const Ref<ZipArchive>& archive, const Ref<FolderItem>& folder, Boolean decode) {
-  zar = archive;
   dest = folder;
   decodeMacBinary = decode;
-  doCompress = false;
-  succeeded = false;
-  extracted = 0;
-  openProgressWindow(archive);
-  Run();
+  start(archive, false);
 }
 
 void ZipThread::Compress(const Ref<ZipArchive>& archive, const Ref<FolderItem>& item, Boolean follow, Int32 mbMode) {
-  zar = archive;
   source = item;
   followAliases = follow;
   mb_mode = mbMode;
-  doCompress = true;
+  start(archive, true);
+}
+
+void ZipThread::start(const Ref<ZipArchive>& archive, Boolean compress) {
+  zar = archive;
+  doCompress = compress;
   succeeded = false;
   extracted = 0;
   openProgressWindow(archive);

@@ -54,4 +54,9 @@ protected:
   Boolean decodeMacBinary = false;
   Double finished = 0;
   Double total = 0;
+
+private:
+  // The job's archive and kind set, the progress window opened and the
+  // thread started.
+  void start(const Ref<ZipArchive>& archive, Boolean compress);
 };

@@ -35,6 +35,14 @@ void push(AnswerKind k, Answer a) {
   queue(k).push_back(std::move(a));
 }
 
+// The messages of the items of one kind shown, in order.
+std::vector<String> messagesOf(const String& kind) {
+  std::vector<String> out;
+  for (const auto& s : state().shown)
+    if (s.Kind == kind) out.push_back(s.Message);
+  return out;
+}
+
 }  // namespace
 
 void Enable(std::function<void(const String&)> onUnanswered) {
@@ -57,41 +65,14 @@ void Reset() {
   s.connected = false;
 }
 
-void AnswerFile(const String& path) {
-  Answer a;
-  a.text = path;
-  push(AnswerKind::File, a);
-}
-void CancelFileDialog() {
-  Answer a;
-  a.cancelled = true;
-  push(AnswerKind::File, a);
-}
-void AnswerColor(Color c) {
-  Answer a;
-  a.color = c;
-  push(AnswerKind::Color, a);
-}
-void CancelColor() {
-  Answer a;
-  a.cancelled = true;
-  push(AnswerKind::Color, a);
-}
-void ChoosePopUp(const String& text) {
-  Answer a;
-  a.text = text;
-  push(AnswerKind::PopUp, a);
-}
-void DismissPopUp() {
-  Answer a;
-  a.cancelled = true;
-  push(AnswerKind::PopUp, a);
-}
+void AnswerFile(const String& path) { push(AnswerKind::File, {.text = path}); }
+void CancelFileDialog() { push(AnswerKind::File, {.cancelled = true}); }
+void AnswerColor(Color c) { push(AnswerKind::Color, {.color = c}); }
+void CancelColor() { push(AnswerKind::Color, {.cancelled = true}); }
+void ChoosePopUp(const String& text) { push(AnswerKind::PopUp, {.text = text}); }
+void DismissPopUp() { push(AnswerKind::PopUp, {.cancelled = true}); }
 void PressInNextModal(const String& buttonName, std::vector<std::pair<String, String>> typed) {
-  Answer a;
-  a.text = buttonName;
-  a.typed = std::move(typed);
-  push(AnswerKind::Modal, a);
+  push(AnswerKind::Modal, {.text = buttonName, .typed = std::move(typed)});
 }
 
 void SetClipboardText(const String& text) {
@@ -109,19 +90,8 @@ Boolean NetworkConnected() { return state().connected; }
 
 const std::vector<ShownItem>& Shown() { return state().shown; }
 
-std::vector<String> Messages() {
-  std::vector<String> out;
-  for (const auto& s : state().shown)
-    if (s.Kind == "MsgBox") out.push_back(s.Message);
-  return out;
-}
-
-std::vector<String> URLs() {
-  std::vector<String> out;
-  for (const auto& s : state().shown)
-    if (s.Kind == "ShowURL") out.push_back(s.Message);
-  return out;
-}
+std::vector<String> Messages() { return messagesOf("MsgBox"); }
+std::vector<String> URLs() { return messagesOf("ShowURL"); }
 
 Int32 Pending() {
   const State& s = state();

@@ -53,11 +53,8 @@ std::string OldBundle() { return Cwd() + "/OLD Telvane.app"; }
 std::string Staging() { return Cwd() + "/.Telvane update"; }
 
 ziptest::Member Entry(const std::string& name, const std::string& data, bool executable = false) {
-  ziptest::Member m;
-  m.name = name;
-  m.data = data;
   const bool folder = name.back() == '/';
-  m.method = folder ? 0 : 8;
+  ziptest::Member m = ziptest::MemberOf(name, data, folder ? 0 : 8);
   m.external = folder ? 0x41ED0000 : executable ? 0x81ED0000 : 0x81A40000;
   return m;
 }
@@ -103,6 +100,22 @@ protected:
     Ref<FolderItem> file = New<FolderItem>(archive);
     main->versSocket_DownloadComplete(*main->versSocket(), "https://maker/update.zip", status, InternetHeaders(), file);
     return file;
+  }
+
+  // Has the thread ask to quit when it runs, and note whether the main window
+  // was still open once the ask returned.
+  void QuitFrom(Thread& closer, bool& openAfterQuit) {
+    closer.OnRun = [this, &openAfterQuit](Thread&) {
+      Quit(0);
+      openAfterQuit = main->isOpen;
+    };
+    closer.Run();
+  }
+
+  // Lets the events run until the new copy, started at quit, has left its
+  // note, for about two seconds at most.
+  void WaitForTheNewCopy() {
+    for (int i = 0; i < 200 && !fs::exists(Cwd() + "/started"); ++i) DoEvents(10);
   }
 
   // The working copy as it was, the archive kept, nothing saved, started or quit.
@@ -205,7 +218,7 @@ TEST_F(InstallerTest, AGoodArchiveIsPutInPlaceAndStartedAtQuit) {
 
   // The quit closes the window, without writing the preferences again, and
   // starts the new copy.
-  for (int i = 0; i < 200 && !fs::exists(Cwd() + "/started"); ++i) DoEvents(10);
+  WaitForTheNewCopy();
   EXPECT_EQ(host.saves, 1);
   EXPECT_FALSE(main->isOpen);
   EXPECT_EQ(ReadFile(Cwd() + "/started"), "new\n");
@@ -218,7 +231,7 @@ TEST_F(InstallerTest, WithoutAWorkingCopyTheNewOneIsPutInPlace) {
   EXPECT_FALSE(fs::exists(OldBundle()));
   EXPECT_EQ(ReadFile(Bundle() + "/Contents/Resources/versionhist"), "new history");
   EXPECT_TRUE(App()->Quitting());
-  for (int i = 0; i < 200 && !fs::exists(Cwd() + "/started"); ++i) DoEvents(10);
+  WaitForTheNewCopy();
   EXPECT_EQ(host.saves, 1);
 }
 
@@ -231,11 +244,7 @@ TEST_F(InstallerTest, AQuitDuringAFailingInstallComesAfterIt) {
   const std::string bytes = Signed(failing);
   bool openAfterQuit = false;
   Thread closer;
-  closer.OnRun = [&](Thread&) {
-    Quit(0);
-    openAfterQuit = main->isOpen;
-  };
-  closer.Run();
+  QuitFrom(closer, openAfterQuit);
   Install(bytes);
   EXPECT_TRUE(openAfterQuit) << "the close waited";
   // Told first, then the quit that was asked for, which saves as a close does.
@@ -254,18 +263,14 @@ TEST_F(InstallerTest, AQuitDuringAGoodInstallComesAfterIt) {
   const std::string bytes = Signed(NewCopy());
   bool openAfterQuit = false;
   Thread closer;
-  closer.OnRun = [&](Thread&) {
-    Quit(0);
-    openAfterQuit = main->isOpen;
-  };
-  closer.Run();
+  QuitFrom(closer, openAfterQuit);
   Install(bytes);
   EXPECT_TRUE(openAfterQuit) << "the close waited";
   EXPECT_TRUE(Responder::Messages().empty());
   EXPECT_EQ(ReadFile(OldBundle() + "/Contents/MacOS/Telvane"), kOldProgram);
   ASSERT_TRUE(App()->LaunchNew);
   EXPECT_TRUE(App()->Quitting());
-  for (int i = 0; i < 200 && !fs::exists(Cwd() + "/started"); ++i) DoEvents(10);
+  WaitForTheNewCopy();
   EXPECT_EQ(host.saves, 1);
   EXPECT_TRUE(fs::exists(Cwd() + "/started"));
 }

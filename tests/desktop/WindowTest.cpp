@@ -85,6 +85,18 @@ TEST(Window, AnchoredControlsFollowATableOfSizes) {
     Int32 width, height;
     Box tab, grid, kt, scroll, scroll1, stat, bevel1, bevel2, g;
   };
+  // The designed size, after a larger one and again after one below the minimum.
+  const Case design = {970,
+                       426,
+                       {20, 46, 692, 344},
+                       {724, 46, 246, 380},
+                       {0, 0, 970, 23},
+                       {20, 393, 692, 16},
+                       {20, 410, 692, 16},
+                       {20, 27, 691, 14},
+                       {724, 23, 123, 24},
+                       {847, 23, 123, 24},
+                       {20, 76, 692, 314}};
   const Case cases[] = {
       {1200,
        600,
@@ -97,17 +109,7 @@ TEST(Window, AnchoredControlsFollowATableOfSizes) {
        {954, 23, 123, 24},
        {1077, 23, 123, 24},
        {20, 76, 922, 314}},
-      {970,
-       426,
-       {20, 46, 692, 344},
-       {724, 46, 246, 380},
-       {0, 0, 970, 23},
-       {20, 393, 692, 16},
-       {20, 410, 692, 16},
-       {20, 27, 691, 14},
-       {724, 23, 123, 24},
-       {847, 23, 123, 24},
-       {20, 76, 692, 314}},
+      design,
       // Smaller than the design: the margins no longer fit, the distances stay.
       {400,
        200,
@@ -132,17 +134,7 @@ TEST(Window, AnchoredControlsFollowATableOfSizes) {
        {-182, 23, 123, 24},
        {-59, 23, 123, 24},
        {20, 76, -214, 314}},
-      {970,
-       426,
-       {20, 46, 692, 344},
-       {724, 46, 246, 380},
-       {0, 0, 970, 23},
-       {20, 393, 692, 16},
-       {20, 410, 692, 16},
-       {20, 27, 691, 14},
-       {724, 23, 123, 24},
-       {847, 23, 123, 24},
-       {20, 76, 692, 314}},
+      design,
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));

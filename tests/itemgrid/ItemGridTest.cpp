@@ -257,4 +257,9 @@ TEST_F(ItemGridTest, SelectingARowShowsTheCurrentLogsStatistics) {
   w->Stat()->Text("kept");
   Grid().Selection()->Set(3, 1);
   EXPECT_EQ(w->Stat()->Text(), "kept");
+  auto timeOnly = New<File>();  // a log of the time alone: the same
+  timeOnly->Items = PanelItems({});
+  Globe::Files.Append(timeOnly);
+  Grid().Selection()->Set(3, 2);
+  EXPECT_EQ(w->Stat()->Text(), "kept");
 }

@@ -7,24 +7,11 @@
 #include "platform/Date.h"
 #include "platform/Exceptions.h"
 #include "platform/Thread.h"
+#include "tests/support/RunThreads.h"
+
+using testsupport::RunThreadsUntil;
 
 namespace {
-// Drives the scheduler as the event loop does, until done() or a time-out.
-template <class Pred>
-bool runUntil(Pred done, int timeoutMs = 5000) {
-  const Double end = Microseconds() + timeoutMs * 1000.0;
-  while (!done()) {
-    if (Microseconds() > end) return false;
-    if (ThreadScheduler::HasReady()) {
-      ThreadScheduler::RunSlice(5);
-    } else {
-      Int64 wait = ThreadScheduler::MicrosUntilNextWake();
-      usleep(static_cast<useconds_t>(wait < 0 || wait > 2000 ? 2000 : wait));
-    }
-  }
-  return true;
-}
-
 struct SliceGuard {
   explicit SliceGuard(Int64 us) : old(ThreadScheduler::SliceMicros()) { ThreadScheduler::SetSliceMicros(us); }
   ~SliceGuard() { ThreadScheduler::SetSliceMicros(old); }
@@ -62,7 +49,7 @@ TEST(Thread, InterleavesOnlyAtYields) {
   plain.Run();
   EXPECT_EQ(log, "") << "Run only makes the thread ready";
   EXPECT_EQ(a.State(), Thread::Running);
-  ASSERT_TRUE(runUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
   EXPECT_EQ(log, "A1B1[c1c2c3]A2B2A3B3");
   EXPECT_EQ(a.State(), Thread::NotRunning);
 }
@@ -73,7 +60,7 @@ TEST(Thread, YieldSwitchesOnlyWhenTheSliceIsUsedUp) {
   Logger a(&log, 'A', 1000), b(&log, 'B', 1);
   a.Run();
   b.Run();
-  ASSERT_TRUE(runUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
   EXPECT_EQ(log.substr(log.size() - 2), "B1") << "A ran its thousand steps in one slice";
 }
 
@@ -89,7 +76,7 @@ TEST(Thread, CurrentTellsWhetherCodeRunsInAThread) {
     EXPECT_EQ(&self, &t);
   };
   t.Run();
-  ASSERT_TRUE(runUntil([&] { return t.State() == Thread::NotRunning; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return t.State() == Thread::NotRunning; }));
   EXPECT_EQ(seen, &t);
   EXPECT_TRUE(inFiber);
   EXPECT_EQ(Thread::Current(), nullptr);
@@ -110,7 +97,7 @@ TEST(Thread, SleepGivesUpTheTurnForItsTime) {
   const Int64 wait = ThreadScheduler::MicrosUntilNextWake();
   EXPECT_GT(wait, 0);
   EXPECT_LE(wait, 30000);
-  ASSERT_TRUE(runUntil([&] { return t.State() == Thread::NotRunning; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return t.State() == Thread::NotRunning; }));
   EXPECT_GE(slept, 30000);
   EXPECT_EQ(ThreadScheduler::MicrosUntilNextWake(), -1);
 }
@@ -135,7 +122,7 @@ TEST(Thread, SuspendHoldsWhereItStandsAndResumeGoesOn) {
   for (int i = 0; i < 5; ++i) ThreadScheduler::RunSlice(1);
   EXPECT_EQ(count, before);
   t.Resume();
-  ASSERT_TRUE(runUntil([&] { return count >= 3; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return count >= 3; }));
   // Suspended in its sleep: it stays held past the sleep's end.
   ASSERT_EQ(t.State(), Thread::Sleeping);
   t.Suspend();
@@ -143,7 +130,7 @@ TEST(Thread, SuspendHoldsWhereItStandsAndResumeGoesOn) {
   for (int i = 0; i < 5; ++i) ThreadScheduler::RunSlice(1);
   EXPECT_EQ(count, 3);
   t.Resume();
-  ASSERT_TRUE(runUntil([&] { return count > 3; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return count > 3; }));
 
   // Resume wakes a sleeping thread early.
   stop = true;
@@ -157,8 +144,8 @@ TEST(Thread, SuspendHoldsWhereItStandsAndResumeGoesOn) {
   ThreadScheduler::RunSlice(1);
   ASSERT_EQ(sleeper.State(), Thread::Sleeping);
   sleeper.Resume();
-  ASSERT_TRUE(runUntil([&] { return woke; }, 1000));
-  ASSERT_TRUE(runUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return woke; }, 1000));
+  ASSERT_TRUE(RunThreadsUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
 }
 
 TEST(Thread, AnExceptionFromTheBodyReachesTheEventLoopSide) {
@@ -258,7 +245,7 @@ TEST(Thread, AYieldInsideACatchBlockKeepsEachSidesException) {
     ThreadScheduler::RunSlice(0);
     log += "+" + e.Message + "+";
   }
-  ASSERT_TRUE(runUntil([&] { return t.State() == Thread::NotRunning; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return t.State() == Thread::NotRunning; }));
   EXPECT_FALSE(ThreadScheduler::HasPending());
   EXPECT_EQ(log, "fiber+main+");
   EXPECT_EQ(std::uncaught_exceptions(), 0);
@@ -280,7 +267,7 @@ TEST(Thread, YieldsOnTheEventLoopSideLetThreadsRun) {
   while (Microseconds() < end) YieldToNextThread();
   EXPECT_GE(turns, 3);
   stop = true;
-  ASSERT_TRUE(runUntil([&] { return t.State() == Thread::NotRunning; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return t.State() == Thread::NotRunning; }));
 }
 
 TEST(Thread, HigherPriorityGetsLongerSlices) {
@@ -307,7 +294,7 @@ TEST(Thread, HigherPriorityGetsLongerSlices) {
   const Double end = Microseconds() + 100000;
   while (Microseconds() < end) ThreadScheduler::RunSlice(10);
   stop = true;
-  ASSERT_TRUE(runUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
   EXPECT_GT(hiCount, 2 * loCount);
 }
 
@@ -324,7 +311,7 @@ TEST(Thread, DeepStackInAThread) {
     sum = down(100);
   };
   t.Run();
-  ASSERT_TRUE(runUntil([&] { return t.State() == Thread::NotRunning; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return t.State() == Thread::NotRunning; }));
   EXPECT_EQ(sum, 100);
 }
 
@@ -340,7 +327,7 @@ TEST(Thread, AThreadDestroyedByItsOwnBodyEndsAtItsNextYield) {
     past = true;
   };
   t->Run();
-  ASSERT_TRUE(runUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
   EXPECT_TRUE(inFiber);
   EXPECT_EQ(seen, nullptr);
   EXPECT_FALSE(past);

@@ -19,6 +19,7 @@ public:
   Ref<RecordingStyle> style = New<RecordingStyle>();
   Boolean noCustomize = true;
   Boolean preference = false;
+  Boolean vertical = false;
   Int32 actions = 0;
 
   Ref<ToolBar> KT() const { return ControlNamed<ToolBar>("KT"); }
@@ -37,7 +38,8 @@ public:
   // Dis 112-144 (disabled), spacer 144-152, Next 152-184 (with a menu).
   void Build() {
     auto bar = KT();
-    bar->Setup("Main", 0, 0, 970, 24, false, style, 3, preference, 16);
+    if (vertical) bar->Setup("Main", 0, 0, 80, 400, true, style, 3, preference, 16);
+    else bar->Setup("Main", 0, 0, 970, 24, false, style, 3, preference, 16);
     auto icon = Solid(16, 16, RGB(255, 0, 0)), mask = Solid(16, 16, RGB(0, 0, 0));
     auto add = [&](const String& name, const String& caption, Boolean enabled, Ref<MenuItem> menu) {
       bar->CreateButton(name, caption, caption, icon, mask, icon, mask, true, enabled, menu);
@@ -293,6 +295,12 @@ class Customizable : public Pointer {
 class Preferences : public Pointer {
   void configure(BarWin& w) override { w.preference = true; }
 };
+class VerticalCustomizable : public Pointer {
+  void configure(BarWin& w) override {
+    w.noCustomize = false;
+    w.vertical = true;
+  }
+};
 }  // namespace
 
 TEST_F(Customizable, StyleMenuSwitchesTheToolbarStyle) {
@@ -326,6 +334,49 @@ TEST_F(Customizable, CommandDragReordersTheItems) {
   EXPECT_EQ(bar->ButtonsAvail(2)->DefaultIndex, 1);
   EXPECT_EQ(Cell("Open")->x, 40);
   for (const auto& c : bar->ButtonsUsed) EXPECT_FALSE(c->IsDragging);
+}
+
+TEST_F(Customizable, CommandDragReordersBackAgain) {
+  QWidget* w = qtaccess::Widget(*bar);
+  QTest::mousePress(w, Qt::LeftButton, Qt::ControlModifier, QPoint(20, 10));
+  QTest::mouseMove(w, QPoint(52, 10));
+  ASSERT_EQ(bar->ButtonsAvail(2)->Name, "Open");
+  QTest::mouseMove(w, QPoint(21, 10));  // one pixel short of the neighbour's near edge
+  EXPECT_EQ(bar->ButtonsAvail(2)->Name, "Open");
+  QTest::mouseMove(w, QPoint(20, 10));  // exactly there: back in the old order
+  EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Open");
+  EXPECT_EQ(bar->ButtonsAvail(2)->Name, "Close");
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(20, 10));
+  EXPECT_EQ(Actions(), 0);
+}
+
+TEST_F(VerticalCustomizable, CommandDragReordersDownAndBackUp) {
+  QWidget* w = qtaccess::Widget(*bar);
+  const Ref<TBButton> open = Cell("Open"), close = Cell("Close");
+  ASSERT_TRUE(open && close);
+  ASSERT_EQ(open->x, close->x);
+  ASSERT_LT(open->y, close->y);
+  const Int32 x = open->x + open->Width / 2, y = open->y + open->Height / 2;
+  QTest::mousePress(w, Qt::LeftButton, Qt::ControlModifier, QPoint(x, y));
+  ASSERT_TRUE(bar->IsDragging());
+  // Down until the dragged cell's far edge reaches the neighbour's.
+  const Int32 down = (close->y + close->Height) - (open->y + open->Height);
+  QTest::mouseMove(w, QPoint(x, y + down - 1));
+  EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Open");
+  QTest::mouseMove(w, QPoint(x, y + down));
+  EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Close");
+  EXPECT_EQ(bar->ButtonsAvail(2)->Name, "Open");
+  // Up until its near edge reaches the neighbour's.
+  const Ref<TBButton> dragged = Cell("Open"), above = Cell("Close");
+  const Int32 at = y + down, up = dragged->y - above->y;
+  QTest::mouseMove(w, QPoint(x, at - up + 1));
+  EXPECT_EQ(bar->ButtonsAvail(2)->Name, "Open");
+  QTest::mouseMove(w, QPoint(x, at - up));
+  EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Open");
+  EXPECT_EQ(bar->ButtonsAvail(2)->Name, "Close");
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(x, at - up));
+  EXPECT_FALSE(bar->IsDragging());
+  EXPECT_EQ(Actions(), 0);
 }
 
 TEST_F(Pointer, CommandDragMovesNothingWithoutCustomizing) {

@@ -9,13 +9,9 @@ using namespace tbtest;
 
 namespace {
 
-const Color kWhite = RGB(255, 255, 255);
-const Color kBlack = RGB(0, 0, 0);
 const Color kRed = RGB(255, 0, 0);
 
 Ref<Picture> White(Int32 w, Int32 h) { return NewPicture(w, h, 32); }
-
-Color At(const Ref<Picture>& p, Int32 x, Int32 y) { return p->GetGraphics().Pixel(x, y); }
 
 // The grey level of every row at one column.
 std::vector<Int32> Column(const Ref<Picture>& p, Int32 x) {
@@ -34,13 +30,6 @@ void ExpectNear(Color c, Color want, Int32 tolerance, const char* what) {
   EXPECT_NEAR(c.Blue, want.Blue, tolerance) << what;
 }
 
-Boolean AllWhite(const Ref<Picture>& p) {
-  for (Int32 y = 0; y < p->Height(); ++y)
-    for (Int32 x = 0; x < p->Width(); ++x)
-      if (At(p, x, y) != kWhite) return false;
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -54,15 +43,14 @@ TEST(StyleBackground, BarsGetTheirRowsAndBorders) {
     std::vector<Int32> rows;  // column 50, top to bottom
     Boolean fullFrame;
   };
+  // A horizontal bar 24 high in the window's corner; away from it the frame
+  // takes the top row too.
+  const std::vector<Int32> corner24 = {252, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229,
+                                       231, 232, 234, 235, 236, 237, 238, 238, 239, 240, 240, 160};
+  std::vector<Int32> framed24 = corner24;
+  framed24.front() = 160;
   const std::vector<Case> cases = {
-      {"horizontal 24 in the corner",
-       false,
-       0,
-       0,
-       24,
-       {252, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229,
-        231, 232, 234, 235, 236, 237, 238, 238, 239, 240, 240, 160},
-       false},
+      {"horizontal 24 in the corner", false, 0, 0, 24, corner24, false},
       {"horizontal 21 in the corner",
        false,
        0,
@@ -70,22 +58,8 @@ TEST(StyleBackground, BarsGetTheirRowsAndBorders) {
        21,
        {252, 250, 248, 247, 245, 243, 242, 240, 224, 227, 229, 231, 233, 234, 236, 237, 238, 238, 239, 240, 160},
        false},
-      {"horizontal 24 lower down",
-       false,
-       0,
-       5,
-       24,
-       {160, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229,
-        231, 232, 234, 235, 236, 237, 238, 238, 239, 240, 240, 160},
-       true},
-      {"horizontal 24 further right",
-       false,
-       3,
-       0,
-       24,
-       {160, 250, 249, 247, 246, 244, 243, 241, 240, 224, 226, 229,
-        231, 232, 234, 235, 236, 237, 238, 238, 239, 240, 240, 160},
-       true},
+      {"horizontal 24 lower down", false, 0, 5, 24, framed24, true},
+      {"horizontal 24 further right", false, 3, 0, 24, framed24, true},
       {"vertical 24",
        true,
        0,

@@ -21,41 +21,11 @@ void AddButton(ToolBar& bar, const String& name, const String& caption = "", Ref
 
 // The main window's bar: its 27 items in order, every picture 16 pixels.
 void AddProgramItems(ToolBar& bar) {
-  struct Row {
-    const char* key;  // nullptr: spacer; "-": hidden spacer
-    const char* text;
-  };
-  const Row rows[] = {{nullptr, ""},
-                      {"Open", "Open File"},
-                      {"CloseAll", "Close All Files"},
-                      {"-", ""},
-                      {nullptr, ""},
-                      {"OTemp", "Load Template"},
-                      {"STemp", "Save Template"},
-                      {"SAsTemp", "Save Template As"},
-                      {"NTemp", "New Template"},
-                      {"CloseTemp", "Close Template"},
-                      {"-", ""},
-                      {nullptr, ""},
-                      {"Add", "Add Graph"},
-                      {"Del", "Delete Graph"},
-                      {"-", ""},
-                      {nullptr, ""},
-                      {"SBack", "Go Back One Second"},
-                      {"Back", "Go Back 20ms"},
-                      {"Play", "Play"},
-                      {"Next", "Go Forward 20ms"},
-                      {"SNext", "Go Forward One Second"},
-                      {nullptr, ""},
-                      {"ResetZoom", "Reset Zoom"},
-                      {"ZoomIn", "Zoom In"},
-                      {"ZoomOut", "Zoom Out"},
-                      {nullptr, ""},
-                      {"Help", "Visit The Help"}};
-  for (const Row& r : rows) {
-    if (!r.key) bar.CreateSpacer(true);
-    else if (String(r.key) == "-") bar.CreateSpacer(false);
-    else AddButton(bar, r.key, r.text);
+  for (const ProgramItem& r : kProgramItems) {
+    const String key = r.key;
+    if (key.empty()) bar.CreateSpacer(true);
+    else if (key == "-") bar.CreateSpacer(false);
+    else AddButton(bar, key, r.text);
   }
 }
 
@@ -544,8 +514,9 @@ TEST(ToolBarMeasure, CaptionsWrapWordByWord) {
   EXPECT_EQ(ToolBarTestAccess::Wrap(*bar, g, "a b", 0), (Lines{"", "a", "b"}));
   // The first line is tried with a leading blank.
   const Int32 exact = ToInt32(g.StringWidth("aa bb")) + 1;
-  if (g.StringWidth(" aa bb") >= exact)
+  if (g.StringWidth(" aa bb") >= exact) {
     EXPECT_EQ(ToolBarTestAccess::Wrap(*bar, g, "aa bb", exact), (Lines{"aa", "bb"}));
+  }
   EXPECT_TRUE(ToolBarTestAccess::Wrap(*bar, g, "", 100).empty());
   EXPECT_EQ(ToolBarTestAccess::TextHeight(*bar, g, "", 100), 0);
   g.UseOldRenderer(true);

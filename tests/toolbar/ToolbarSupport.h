@@ -41,6 +41,53 @@ namespace tbtest {
 
 inline Color Grey(Int32 level) { return RGB(level, level, level); }
 
+const Color kWhite = RGB(255, 255, 255);
+const Color kBlack = RGB(0, 0, 0);
+
+inline Color At(const Ref<Picture>& p, Int32 x, Int32 y = 0) { return p->GetGraphics().Pixel(x, y); }
+
+// Every pixel of the picture is white.
+inline Boolean AllWhite(const Ref<Picture>& p) {
+  for (Int32 y = 0; y < p->Height(); ++y)
+    for (Int32 x = 0; x < p->Width(); ++x)
+      if (At(p, x, y) != kWhite) return false;
+  return true;
+}
+
+// The main window's bar, item by item: a key of "" is a spacer, "-" a hidden
+// spacer; a button's text is its caption and its help tag.
+struct ProgramItem {
+  const char* key;
+  const char* text;
+};
+inline constexpr ProgramItem kProgramItems[] = {{"", ""},
+                                                {"Open", "Open File"},
+                                                {"CloseAll", "Close All Files"},
+                                                {"-", ""},
+                                                {"", ""},
+                                                {"OTemp", "Load Template"},
+                                                {"STemp", "Save Template"},
+                                                {"SAsTemp", "Save Template As"},
+                                                {"NTemp", "New Template"},
+                                                {"CloseTemp", "Close Template"},
+                                                {"-", ""},
+                                                {"", ""},
+                                                {"Add", "Add Graph"},
+                                                {"Del", "Delete Graph"},
+                                                {"-", ""},
+                                                {"", ""},
+                                                {"SBack", "Go Back One Second"},
+                                                {"Back", "Go Back 20ms"},
+                                                {"Play", "Play"},
+                                                {"Next", "Go Forward 20ms"},
+                                                {"SNext", "Go Forward One Second"},
+                                                {"", ""},
+                                                {"ResetZoom", "Reset Zoom"},
+                                                {"ZoomIn", "Zoom In"},
+                                                {"ZoomOut", "Zoom Out"},
+                                                {"", ""},
+                                                {"Help", "Visit The Help"}};
+
 // A picture of one colour; its mask (when wanted) opaque in the left half.
 inline Ref<Picture> Solid(Int32 w, Int32 h, Color c) {
   auto p = NewPicture(w, h, 32);

@@ -10,6 +10,24 @@ std::vector<Box> Boxes(class Window1& w) {
   for (Int32 i = 1; i <= w.GCount; ++i) out.push_back(BoxOf(*w.G(i)));
   return out;
 }
+
+// A second panel on page 0, then a second page with two panels, shown.
+void TwoPagesOfTwo(class Window1& w) {
+  w.AddGraph();
+  ShowNewPage(w, "Second");
+  w.AddGraph();
+  w.AddGraph();
+}
+
+// A log of one item in page 0's panel, and a second page with a panel of
+// its own; page 0 shown.
+void OneLogOnTwoPages(class Window1& w) {
+  Globe::Files.Append(MakeLog("a.csv", {"Alpha"}));
+  w.GraphAddItems();
+  ShowNewPage(w, "Other");
+  w.AddGraph();
+  w.Tab()->Value(0);
+}
 }  // namespace
 
 TEST_F(WindowTest, ResizeGraphsStacksEachPageOnItsOwn) {
@@ -125,10 +143,7 @@ TEST_F(WindowTest, DeleteGraphKeepsEachPagesLastPanel) {
 
 TEST_F(WindowTest, DeleteGraphClosesOnlyAPanelOfTheShownPage) {
   auto w = Main();
-  w->AddGraph();
-  ShowNewPage(*w, "Second");
-  w->AddGraph();
-  w->AddGraph();
+  TwoPagesOfTwo(*w);
   ASSERT_EQ(w->GCount, 4);
 
   // Member 0 and a panel of page 0 are not the shown page's panels.
@@ -185,10 +200,7 @@ TEST_F(WindowTest, TabChangeSelectsThePagesFirstPanel) {
   w->GraphAddItems();
   w->ListItems();
   w->Redraw();
-  w->AddGraph();
-  ShowNewPage(*w, "Second");
-  w->AddGraph();
-  w->AddGraph();
+  TwoPagesOfTwo(*w);
   ASSERT_EQ(w->GCount, 4);
   w->G(3)->CurTime = 300;
 
@@ -320,11 +332,7 @@ TEST_F(WindowTest, RedrawSetsTheRangesFromTheLongestLog) {
 
 TEST_F(WindowTest, RedrawDrawsOnlyTheShownPage) {
   auto w = Main();
-  Globe::Files.Append(MakeLog("a.csv", {"Alpha"}));
-  w->GraphAddItems();
-  ShowNewPage(*w, "Other");
-  w->AddGraph();
-  w->Tab()->Value(0);
+  OneLogOnTwoPages(*w);
   Ref<XYChart> page1Chart = w->G(2)->ThePlot;
   Ref<XYChart> page0Chart = w->G(1)->ThePlot;
   w->Redraw();
@@ -336,11 +344,7 @@ TEST_F(WindowTest, RedrawDrawsOnlyTheShownPage) {
 
 TEST_F(WindowTest, SetTimeMovesEveryCursorAndClearAllEmptiesEveryPanel) {
   auto w = Main();
-  Globe::Files.Append(MakeLog("a.csv", {"Alpha"}));
-  w->GraphAddItems();
-  ShowNewPage(*w, "Other");
-  w->AddGraph();
-  w->Tab()->Value(0);
+  OneLogOnTwoPages(*w);
   w->Redraw();
   w->SetTime(123.9);
   EXPECT_EQ(w->CurTime, 123);

@@ -15,6 +15,11 @@
 
 namespace fs = std::filesystem;
 using namespace windowtest;
+using tbtest::AllWhite;
+using tbtest::At;
+using tbtest::kBlack;
+using tbtest::kProgramItems;
+using tbtest::kWhite;
 
 namespace {
 
@@ -24,11 +29,6 @@ Ref<Picture> Row(const std::vector<Color>& colours) {
   for (size_t x = 0; x < colours.size(); ++x) p->GetGraphics().Pixel(static_cast<Int32>(x), 0, colours[x]);
   return p;
 }
-
-Color At(const Ref<Picture>& p, Int32 x, Int32 y = 0) { return p->GetGraphics().Pixel(x, y); }
-
-const Color kWhite = RGB(255, 255, 255);
-const Color kBlack = RGB(0, 0, 0);
 
 struct Accessor {
   Ref<Picture> (*get)();
@@ -68,14 +68,6 @@ class ToolbarWindow : public WindowTest {
 protected:
   Bundle bundle;
 };
-
-// Every pixel of the picture is white.
-Boolean AllWhite(const Ref<Picture>& p) {
-  for (Int32 y = 0; y < p->Height(); ++y)
-    for (Int32 x = 0; x < p->Width(); ++x)
-      if (At(p, x, y) != kWhite) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -176,49 +168,18 @@ TEST(ToolbarPictures, KeptOnceOpenedAndTriedAgainWhileMissing) {
 
 TEST_F(ToolbarWindow, KTOpenBuildsTheBarsItemsInOrder) {
   auto kt = Main()->KT();
-  struct Row {
-    const char* key;  // "" spacer, "-" hidden spacer
-    const char* text;
-  };
-  const Row rows[] = {{"", ""},
-                      {"Open", "Open File"},
-                      {"CloseAll", "Close All Files"},
-                      {"-", ""},
-                      {"", ""},
-                      {"OTemp", "Load Template"},
-                      {"STemp", "Save Template"},
-                      {"SAsTemp", "Save Template As"},
-                      {"NTemp", "New Template"},
-                      {"CloseTemp", "Close Template"},
-                      {"-", ""},
-                      {"", ""},
-                      {"Add", "Add Graph"},
-                      {"Del", "Delete Graph"},
-                      {"-", ""},
-                      {"", ""},
-                      {"SBack", "Go Back One Second"},
-                      {"Back", "Go Back 20ms"},
-                      {"Play", "Play"},
-                      {"Next", "Go Forward 20ms"},
-                      {"SNext", "Go Forward One Second"},
-                      {"", ""},
-                      {"ResetZoom", "Reset Zoom"},
-                      {"ZoomIn", "Zoom In"},
-                      {"ZoomOut", "Zoom Out"},
-                      {"", ""},
-                      {"Help", "Visit The Help"}};
-  ASSERT_EQ(kt->ButtonsAvail.Count(), static_cast<Int32>(std::size(rows)));
-  for (size_t i = 0; i < std::size(rows); ++i) {
+  ASSERT_EQ(kt->ButtonsAvail.Count(), static_cast<Int32>(std::size(kProgramItems)));
+  for (size_t i = 0; i < std::size(kProgramItems); ++i) {
     const TBList& item = *kt->ButtonsAvail(static_cast<Int32>(i));
-    const String key = rows[i].key;
+    const String key = kProgramItems[i].key;
     if (key.empty() || key == "-") {
       EXPECT_TRUE(item.IsSpace) << i;
       EXPECT_EQ(item.Visible, key.empty()) << i;
       continue;
     }
     EXPECT_EQ(item.Name, key) << i;
-    EXPECT_EQ(item.Caption, rows[i].text) << i;
-    EXPECT_EQ(item.HelpTag, rows[i].text) << i;
+    EXPECT_EQ(item.Caption, kProgramItems[i].text) << i;
+    EXPECT_EQ(item.HelpTag, kProgramItems[i].text) << i;
     EXPECT_TRUE(item.Visible && item.Enabled) << i;
     EXPECT_FALSE(item.Selected) << i;
     EXPECT_TRUE(item.Menu == nil) << i;

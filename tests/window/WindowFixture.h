@@ -52,6 +52,12 @@ inline std::vector<String> Names(const Graph& g) {
   return out;
 }
 
+// Adds a page to the main window and shows it.
+inline void ShowNewPage(class Window1& w, const String& caption) {
+  w.Tab()->Append(caption);
+  w.Tab()->Value(w.Tab()->PanelCount() - 1);
+}
+
 class WindowTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -65,11 +71,6 @@ protected:
   }
   // The window through the program's accessor, built and opened.
   static Ref<class Window1> Main() { return Window1(); }
-  // Adds a page and shows it.
-  static void ShowNewPage(class Window1& w, const String& caption) {
-    w.Tab()->Append(caption);
-    w.Tab()->Value(w.Tab()->PanelCount() - 1);
-  }
 };
 
 }  // namespace windowtest

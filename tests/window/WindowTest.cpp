@@ -20,6 +20,22 @@ struct Designed {
   Int32 focus;
 };
 
+// The window's rectangle as the preferences keep it.
+struct SavedRect {
+  Int32 top, left, height, width;
+  bool operator==(const SavedRect&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const SavedRect& r) {
+  return o << r.top << "," << r.left << " " << r.width << "x" << r.height;
+}
+SavedRect Saved() { return {Globe::WinTop, Globe::WinLeft, Globe::WinHeight, Globe::WinWidth}; }
+void Save(const SavedRect& r) {
+  Globe::WinTop = r.top;
+  Globe::WinLeft = r.left;
+  Globe::WinHeight = r.height;
+  Globe::WinWidth = r.width;
+}
+
 }  // namespace
 
 TEST_F(WindowTest, NewWindowStateAndDesignedControls) {
@@ -222,37 +238,32 @@ TEST_F(WindowTest, SizeStaysWithinItsLimits) {
 
 TEST_F(WindowTest, SavedRectangleIsRestoredOnlyWithTopAndLeftOfAtLeastOne) {
   struct Case {
-    Int32 top, left, height, width;
+    SavedRect rect;
     bool restored;
   };
   const Case cases[] = {
-      {0, 50, 500, 700, false},  {50, 0, 500, 700, false}, {-5, 50, 500, 700, false},
-      {50, -5, 500, 700, false}, {1, 1, 500, 700, true},   {40, 60, 480, 640, true},
+      {{0, 50, 500, 700}, false},  {{50, 0, 500, 700}, false}, {{-5, 50, 500, 700}, false},
+      {{50, -5, 500, 700}, false}, {{1, 1, 500, 700}, true},   {{40, 60, 480, 640}, true},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.rect));
     Globe::ResetState();
-    Globe::WinTop = c.top;
-    Globe::WinLeft = c.left;
-    Globe::WinHeight = c.height;
-    Globe::WinWidth = c.width;
+    Save(c.rect);
     auto w = Main();
     if (c.restored) {
-      EXPECT_EQ(w->Top(), c.top);
-      EXPECT_EQ(w->Left(), c.left);
-      EXPECT_EQ(w->Height(), c.height);
-      EXPECT_EQ(w->Width(), c.width);
+      EXPECT_EQ(w->Top(), c.rect.top);
+      EXPECT_EQ(w->Left(), c.rect.left);
+      EXPECT_EQ(w->Height(), c.rect.height);
+      EXPECT_EQ(w->Width(), c.rect.width);
       // Stacked for the restored height.
-      EXPECT_EQ(w->G(1)->Height(), c.height - 112);
+      EXPECT_EQ(w->G(1)->Height(), c.rect.height - 112);
     } else {
-      EXPECT_EQ(w->Height(), 426) << c.top << "," << c.left;
-      EXPECT_EQ(w->Width(), 970) << c.top << "," << c.left;
+      EXPECT_EQ(w->Height(), 426);
+      EXPECT_EQ(w->Width(), 970);
     }
     // Nothing is stored while the rectangle is restored: the values the
     // next close writes are the ones that were read.
-    EXPECT_EQ(Globe::WinTop, c.top);
-    EXPECT_EQ(Globe::WinLeft, c.left);
-    EXPECT_EQ(Globe::WinHeight, c.height);
-    EXPECT_EQ(Globe::WinWidth, c.width);
+    EXPECT_EQ(Saved(), c.rect);
     w->Close();
   }
 }
@@ -277,10 +288,7 @@ TEST_F(WindowTest, ARestoredRectangleIsFittedToTheScreen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Globe::ResetState();
-    Globe::WinTop = c.top;
-    Globe::WinLeft = c.left;
-    Globe::WinHeight = c.height;
-    Globe::WinWidth = c.width;
+    Save({c.top, c.left, c.height, c.width});
     auto w = Main();
     EXPECT_EQ(w->Top(), c.wantTop);
     EXPECT_EQ(w->Left(), c.wantLeft);
@@ -295,26 +303,17 @@ TEST_F(WindowTest, ARestoredRectangleIsFittedToTheScreen) {
 
 TEST_F(WindowTest, MovesAndResizesAreStoredOnlyWhileOpen) {
   // A saved height below the minimum: the restore clamps it, and stores nothing.
-  Globe::WinTop = 30;
-  Globe::WinLeft = 40;
-  Globe::WinHeight = 20;
-  Globe::WinWidth = 700;
+  Save({30, 40, 20, 700});
   auto w = Main();
   EXPECT_EQ(w->Height(), 64);
   EXPECT_EQ(Globe::WinHeight, 20);
 
   w->Left(120);
-  EXPECT_EQ(Globe::WinLeft, 120);
-  EXPECT_EQ(Globe::WinTop, 30);
-  EXPECT_EQ(Globe::WinHeight, 64);
-  EXPECT_EQ(Globe::WinWidth, 700);
+  EXPECT_EQ(Saved(), (SavedRect{30, 120, 64, 700}));
 
   w->Width(1000);
   w->Height(500);
-  EXPECT_EQ(Globe::WinTop, 30);
-  EXPECT_EQ(Globe::WinLeft, 120);
-  EXPECT_EQ(Globe::WinHeight, 500);
-  EXPECT_EQ(Globe::WinWidth, 1000);
+  EXPECT_EQ(Saved(), (SavedRect{30, 120, 500, 1000}));
   EXPECT_EQ(w->G(1)->Height(), 500 - 112);
 
   w->isOpen = false;

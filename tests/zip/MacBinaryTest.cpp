@@ -6,11 +6,6 @@
 using namespace ziptest;
 
 namespace {
-struct Archive : ZipArchive {
-  using ZipArchive::d;
-  using ZipArchive::z_dblToLong;
-};
-
 Ref<Date> dateAt(Double seconds) {
   auto d = New<Date>();
   d->SetTotalSeconds(seconds);
@@ -25,7 +20,7 @@ std::string golden(std::initializer_list<std::pair<int, std::string>> fields) {
 }  // namespace
 
 TEST(MacBinaryHeader, FromPlainValues) {
-  Archive a;
+  OpenArchive a;
   EXPECT_EQ(a.MakeMacBinaryHeader(0, 0, "a", "TEXT", "ttxt", nil, nil)->Data(), golden({{1,
                                                                                          "\x01"
                                                                                          "a"},
@@ -46,7 +41,7 @@ TEST(MacBinaryHeader, FromPlainValues) {
 }
 
 TEST(MacBinaryHeader, NameIsCutAfter63BytesAtACharacter) {
-  Archive a;
+  OpenArchive a;
   const struct {
     std::string name, stored;
   } cases[] = {
@@ -66,7 +61,7 @@ TEST(MacBinaryHeader, FromAFile) {
   const std::string dir = testsupport::FreshDir("mbfile");
   testsupport::WriteFile(dir + "/.secret", std::string(1000, 'q'));
   testsupport::WriteFile(dir + "/plain", "p");
-  Archive a;
+  OpenArchive a;
   auto hidden = New<FolderItem>(dir + "/.secret");
   ASSERT_TRUE(hidden->SetLocked(true));
   Ref<MemoryBlock> h = a.MakeMacBinaryHeader(hidden);
@@ -88,7 +83,7 @@ TEST(MacBinaryHeader, FromAFile) {
 }
 
 TEST(MacBinaryHeader, SecondsAsTheUnsigned32BitsOfTheField) {
-  Archive a;
+  OpenArchive a;
   const struct {
     Double seconds;
     Int32 field;
@@ -105,7 +100,7 @@ TEST(MacBinaryHeader, SecondsAsTheUnsigned32BitsOfTheField) {
 }
 
 TEST(ZipItField, Records) {
-  Archive a;
+  OpenArchive a;
   EXPECT_EQ(a.MakeZipExtraField("TEXT", "ttxt", "abc")->AsData(), std::string("\x05\x26\x10\x00ZPIT\x03"
                                                                               "abcTEXTttxt",
                                                                               20));
@@ -134,7 +129,7 @@ TEST(ZipItField, ForFilesAndFolders) {
   const std::string dir = testsupport::FreshDir("zipit");
   testsupport::WriteFile(dir + "/file.txt", "x");
   testsupport::FreshDir("zipit/Folder");
-  Archive a;
+  OpenArchive a;
   auto file = New<FolderItem>(dir + "/file.txt");
   auto folder = New<FolderItem>(dir + "/Folder");
   // This system keeps no Finder type or creator: their fields stay 0.

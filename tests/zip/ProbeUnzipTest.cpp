@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,31 +41,22 @@ bool haveUnzip() { return run("unzip -v >/dev/null").status == 0; }
 
 // What lies below root: kind, bytes and permission bits of each item, a link
 // as what it points to.
-std::map<std::string, std::string> contents(const std::string& root, const std::string& sub = "") {
+std::map<std::string, std::string> contents(const std::string& root) {
   std::map<std::string, std::string> out;
-  DIR* dir = opendir((root + sub).c_str());
-  if (!dir) return out;
-  while (dirent* e = readdir(dir)) {
-    const std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    const std::string rel = sub + "/" + n;
-    const std::string full = root + rel;
-    struct stat st;
-    lstat(full.c_str(), &st);
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+  ForEachBelow(root, [&](const std::string& path, const struct stat& st) {
+    const std::string full = root + "/" + path;
     if (S_ISLNK(st.st_mode)) {
       char target[4096];
       const ssize_t k = readlink(full.c_str(), target, sizeof target);
-      out[rel.substr(1)] = "link " + std::string(target, k > 0 ? static_cast<size_t>(k) : 0);
+      out[path] = "link " + std::string(target, k > 0 ? static_cast<size_t>(k) : 0);
     } else if (S_ISDIR(st.st_mode)) {
-      out[rel.substr(1)] = "folder";
-      for (const auto& [k, v] : contents(root, rel)) out[k] = v;
+      out[path] = "folder";
     } else {
-      out[rel.substr(1)] = std::string("file ") + mode + " " + ReadFile(full);
+      char mode[8];
+      std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+      out[path] = std::string("file ") + mode + " " + ReadFile(full);
     }
-  }
-  closedir(dir);
+  });
   return out;
 }
 }  // namespace

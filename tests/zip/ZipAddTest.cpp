@@ -13,12 +13,6 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace {
-std::vector<std::string> paths(ZipArchive& a) {
-  std::vector<std::string> out;
-  for (const String& p : a.AllEntriesAsRawPaths()) out.push_back(p);
-  return out;
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
   size_t start = 0;
@@ -104,7 +98,7 @@ TEST(ZipAdd, AFolderReadsBackInInfoZipPythonAndOurReader) {
     const Int32 index = a.AddItemToRoot(folder, a.MacBinaryNever());
     ASSERT_EQ(index, 1) << a.ErrorMessage();
     ASSERT_TRUE(a.AddFolderContents(folder, a.Entry(index)->RawPath(), a.MacBinaryNever(), false)) << a.ErrorMessage();
-    EXPECT_EQ(paths(a), names);
+    EXPECT_EQ(Paths(a), names);
     EXPECT_EQ(a.Entry(2)->OSMadeBy(), 3);
     EXPECT_EQ(a.Entry(2)->ExternalFileAttributes(), static_cast<Int32>(0100644u << 16 | 1));
     EXPECT_EQ(a.Entry(5)->ExternalFileAttributes(), static_cast<Int32>(0100755u << 16 | 1));
@@ -195,14 +189,14 @@ TEST(ZipAdd, FolderWalkOrderAndNames) {
   ASSERT_TRUE(a.AddFolderContents(New<FolderItem>(root), "top", 0, false));
   const std::vector<std::string> walked = {"top/.hidden",    "top/C.txt", "top/a.txt",      "top/b.txt",
                                            "top/back-slash", "top/m/m1",  "top/m/inner/i1", "top/z/z1"};
-  EXPECT_EQ(paths(a), walked);
+  EXPECT_EQ(Paths(a), walked);
   EXPECT_EQ(log->started,
             (std::vector<std::string>{".hidden", "C.txt", "a.txt", "b.txt", "back\\slash", "m1", "i1", "z1"}));
   EXPECT_EQ(a.CalcFolderSize(New<FolderItem>(root), false, 0), 50);
   ASSERT_TRUE(a.AddFolderContents(New<FolderItem>(root + "/m"), "linked", 0, true));
   ASSERT_TRUE(a.AddFolderContents(New<FolderItem>(root), "followed", 0, true));
-  EXPECT_EQ(paths(a).at(12), "followed/a.txt");
-  EXPECT_EQ(paths(a).at(15), "followed/a.txt");
+  EXPECT_EQ(Paths(a).at(12), "followed/a.txt");
+  EXPECT_EQ(Paths(a).at(15), "followed/a.txt");
   EXPECT_EQ(a.EntryCount(), 10 + 9);
   EXPECT_EQ(log->errors, std::vector<std::string>{});
   ASSERT_TRUE(a.Close());
@@ -220,7 +214,7 @@ TEST(ZipAdd, FolderWalkOrderAndNames) {
     ZipArchive w;
     ASSERT_TRUE(w.Open(newArchive("walk-normalised"), true));
     ASSERT_TRUE(w.AddFolderContents(New<FolderItem>(one), c.path, 0, false));
-    EXPECT_EQ(paths(w), std::vector<std::string>{c.name}) << c.path;
+    EXPECT_EQ(Paths(w), std::vector<std::string>{c.name}) << c.path;
   }
 }
 
@@ -235,7 +229,7 @@ TEST(ZipAdd, FailedFilesInAWalk) {
     ASSERT_TRUE(a.Open(newArchive("failing-plain"), true));
     EXPECT_FALSE(a.AddFolderContents(folder, "", 0, false));
     EXPECT_EQ(a.ErrorMessage(), "refused");
-    EXPECT_EQ(paths(a), std::vector<std::string>{"a-ok"});
+    EXPECT_EQ(Paths(a), std::vector<std::string>{"a-ok"});
   }
   // A monitor decides for each failed file.
   {
@@ -246,12 +240,12 @@ TEST(ZipAdd, FailedFilesInAWalk) {
     a.SetProgressMonitor(log);
     EXPECT_TRUE(a.AddFolderContents(folder, "", 0, false));
     EXPECT_EQ(log->errors, (std::vector<std::string>{"b-bad -2 refused", "c-ok 0 Aborted"}));
-    EXPECT_EQ(paths(a), std::vector<std::string>{"a-ok"});
+    EXPECT_EQ(Paths(a), std::vector<std::string>{"a-ok"});
     log->errors.clear();
     log->stopOnError = true;
     EXPECT_FALSE(a.AddFolderContents(folder, "again", 0, false));
     EXPECT_EQ(log->errors, std::vector<std::string>{"b-bad -2 refused"});
-    EXPECT_EQ(paths(a), (std::vector<std::string>{"a-ok", "again/a-ok"}));
+    EXPECT_EQ(Paths(a), (std::vector<std::string>{"a-ok", "again/a-ok"}));
   }
   // A monitor may stop the walk before a file; the message stays as it was.
   {
@@ -262,7 +256,7 @@ TEST(ZipAdd, FailedFilesInAWalk) {
     a.SetProgressMonitor(log);
     EXPECT_FALSE(a.AddFolderContents(folder, "", 0, false));
     EXPECT_EQ(a.ErrorMessage(), "");
-    EXPECT_EQ(paths(a), std::vector<std::string>{"a-ok"});
+    EXPECT_EQ(Paths(a), std::vector<std::string>{"a-ok"});
   }
   // A link to nothing, followed, stops the walk through its exception path.
   {
@@ -302,7 +296,7 @@ TEST(ZipAdd, SingleItemsAndRefusals) {
   EXPECT_EQ(a.AddItemToRoot(item("Docs"), 2), 6);
   EXPECT_FALSE(a.AddFolderContents(nil, "x", 0, false));
   EXPECT_EQ(a.ErrorMessage(), "no folder reference given");
-  EXPECT_EQ(paths(a), (std::vector<std::string>{"Docs/", "a-b", "plain", "with mode", "link", "Docs/"}));
+  EXPECT_EQ(Paths(a), (std::vector<std::string>{"Docs/", "a-b", "plain", "with mode", "link", "Docs/"}));
   const struct {
     Int32 index, os, attributes, size;
   } entries[] = {{1, 0, 1, 0}, {3, 0, 1, 1}, {4, 3, static_cast<Int32>(0100640u << 16 | 1), 1}, {5, 0, 1, 1}};

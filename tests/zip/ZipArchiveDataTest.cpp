@@ -4,20 +4,12 @@
 #include <unistd.h>
 
 #include "platform/Text.h"
-#include "tests/support/TempHome.h"
+#include "tests/zip/ZipTestUtil.h"
 #include "zip/MacFileServices.h"
-#include "zip/ZipArchive.h"
 
 using testsupport::FreshDir;
 using testsupport::WriteFile;
-
-namespace {
-mode_t modeOf(const std::string& path) {
-  struct stat st;
-  lstat(path.c_str(), &st);
-  return st.st_mode;
-}
-}  // namespace
+using ziptest::ModeOf;
 
 TEST(ZipArchiveData, NewStateIsEmptyAndUtf8) {
   ZipArchiveData d;
@@ -135,12 +127,12 @@ TEST(ZipArchiveData, UnixPermissionsThroughARealFileReference) {
   EXPECT_EQ(mode, 0100644);
 
   EXPECT_EQ(d.updateUnixPermissions(ref, -1, 0511), 0);
-  EXPECT_EQ(modeOf(file) & 07777, 0755u);
+  EXPECT_EQ(ModeOf(file) & 07777, 0755u);
   EXPECT_EQ(d.updateUnixPermissions(ref, 0, 0100600), 0);
-  EXPECT_EQ(modeOf(file) & 07777, 0600u);
+  EXPECT_EQ(ModeOf(file) & 07777, 0600u);
   // Set-uid, set-gid and sticky bits are never set.
   EXPECT_EQ(d.updateUnixPermissions(ref, 0, 0107755), 0);
-  EXPECT_EQ(modeOf(file) & 07777, 0755u);
+  EXPECT_EQ(ModeOf(file) & 07777, 0755u);
 
   // A reference to an item that went away: the reading's code, nothing set.
   unlink(file.c_str());
@@ -161,7 +153,7 @@ TEST(ZipArchiveData, PermissionsNeverGoThroughASymbolicLink) {
   EXPECT_EQ(d.getUnixPermissionsFromFile(ref, mode), 0);
   EXPECT_EQ(mode & 0170000, 0120000);
   EXPECT_NE(d.updateUnixPermissions(ref, 0, 0777), 0);
-  EXPECT_EQ(modeOf(dir + "/target") & 07777, 0600u);
+  EXPECT_EQ(ModeOf(dir + "/target") & 07777, 0600u);
 }
 
 TEST(MacFileServices, ForksCatalogAndMappingFailAsOnASystemWithoutThem) {

@@ -11,23 +11,8 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace {
-struct Archive : ZipArchive {
-  using ZipArchive::d;
-};
-
-struct EntryPeek : ZipEntry {
-  static Ref<ZipEntry> companion(ZipEntry& e) { return e.*(&EntryPeek::appleDoubleEntry); }
-  static bool isCompanion(ZipEntry& e) { return e.*(&EntryPeek::thisIsTheAppleDoubleEntry); }
-};
-
 Ref<FolderItem> copyOfFixture(const std::string& name) {
   return FileWith(ReadFile(testsupport::Fixture("zip/" + name)), name);
-}
-
-std::vector<std::string> paths(ZipArchive& a) {
-  std::vector<std::string> out;
-  for (const String& p : a.AllEntriesAsRawPaths()) out.push_back(p);
-  return out;
 }
 
 struct Recorder : ZipProgressNotifier {
@@ -124,7 +109,7 @@ TEST(ZipArchive, EveryOpenStartsFromACleanState) {
 
   ASSERT_TRUE(a.Open(FileWith(Build(Members({"only"})).bytes), false));
   EXPECT_EQ(a.ErrorMessage(), "");
-  EXPECT_EQ(paths(a), std::vector<std::string>({"only"}));
+  EXPECT_EQ(Paths(a), std::vector<std::string>({"only"}));
   EXPECT_EQ(a.Comment(), "");
   EXPECT_TRUE(a.Close());
 
@@ -148,7 +133,7 @@ TEST(ZipArchive, OpenForWriting) {
     EXPECT_TRUE(a.Close());
     ZipArchive r;
     ASSERT_TRUE(r.Open(file, false)) << r.ErrorMessage();
-    ASSERT_EQ(paths(r), std::vector<std::string>({"/"}));
+    ASSERT_EQ(Paths(r), std::vector<std::string>({"/"}));
     EXPECT_EQ(r.Entry(1)->Size(), 0);
     EXPECT_EQ(r.Entry(1)->CompressionMethod(), 0);
     EXPECT_EQ(r.Entry(1)->ExternalFileAttributes(), 1);
@@ -218,7 +203,7 @@ TEST(ZipArchive, AppleDoublePairing) {
   Ref<FolderItem> file = copyOfFixture("pairing.zip");
   const std::string before = ReadFile(file->NativePath());
   ASSERT_TRUE(a.Open(file, true)) << a.ErrorMessage();
-  EXPECT_EQ(paths(a), std::vector<std::string>({"a.txt", "dir/", "dir/sub/", "dir/._b", "__MACOSX/dir/notes.txt",
+  EXPECT_EQ(Paths(a), std::vector<std::string>({"a.txt", "dir/", "dir/sub/", "dir/._b", "__MACOSX/dir/notes.txt",
                                                 "c.txt", "._c.txt", "d.txt", "._d.txt", "e.txt", "._e.txt"}));
   EXPECT_TRUE(a.UsesAppleDittoFormat());
   const struct {
@@ -241,7 +226,7 @@ TEST(ZipArchive, AppleDoublePairing) {
 }
 
 TEST(ZipArchive, LookUpEntriesByPath) {
-  Archive a;
+  OpenArchive a;
   ASSERT_TRUE(a.Open(FileWith(Build(Members({"a/b.txt", "a/", "dup", "/", "p", "Q", "dup"})).bytes), false));
   const struct {
     const char* path;
@@ -254,7 +239,7 @@ TEST(ZipArchive, LookUpEntriesByPath) {
   EXPECT_THROW(a.EntryIdxByRawPath("dup", 0), OutOfBoundsException);
   EXPECT_THROW(a.EntryIdxByRawPath("dup", 9), OutOfBoundsException);
   EXPECT_EQ(a.d->lookup("dup", 8), 0);
-  EXPECT_EQ(paths(a), std::vector<std::string>({"a/b.txt", "a/", "dup", "/", "p", "Q", "dup"}));
+  EXPECT_EQ(Paths(a), std::vector<std::string>({"a/b.txt", "a/", "dup", "/", "p", "Q", "dup"}));
   EXPECT_TRUE(a.Close());
   EXPECT_THROW(a.EntryIdxByRawPath("dup", 1), RuntimeException);
   EXPECT_TRUE(a.AllEntriesAsRawPaths().Empty());

@@ -12,10 +12,7 @@ using testsupport::ReadFile;
 
 namespace {
 Member member(const std::string& name, const std::string& data, uint16_t method = 0, bool descriptor = false) {
-  Member m;
-  m.name = name;
-  m.data = data;
-  m.method = method;
+  Member m = MemberOf(name, data, method);
   if (descriptor) {
     m.flags = 8;
     m.descriptor = true;

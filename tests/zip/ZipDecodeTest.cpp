@@ -22,14 +22,6 @@ std::string noise(size_t n) {
   return s;
 }
 
-Member member(const std::string& name, const std::string& data, uint16_t method) {
-  Member m;
-  m.name = name;
-  m.data = data;
-  m.method = method;
-  return m;
-}
-
 // Sets a 32-bit field of a member's local header and its central one.
 void patchBoth(Built& b, size_t localAt, size_t centralAt, uint32_t v, size_t index = 0) {
   patch32(b.bytes, b.local[index] + localAt, v);
@@ -47,8 +39,8 @@ const char* const kCorrupted = "Data appears to be corrupted";
 
 TEST(ZipDecode, StoredAndDeflatedMembersComeOutWhole) {
   const std::string big = text(3000);
-  Built b = Build({member("s.txt", "stored bytes", 0), member("d.txt", big, 8), member("empty", "", 0),
-                   member("empty-deflated", "", 8), member("noise", noise(70000), 8)});
+  Built b = Build({MemberOf("s.txt", "stored bytes", 0), MemberOf("d.txt", big, 8), MemberOf("empty", "", 0),
+                   MemberOf("empty-deflated", "", 8), MemberOf("noise", noise(70000), 8)});
   Ref<ZipArchive> a = OpenBytes(b.bytes);
   ASSERT_EQ(a->EntryCount(), 5);
   const std::string expected[] = {"stored bytes", big, "", "", noise(70000)};
@@ -129,7 +121,8 @@ TEST(ZipDecode, DamagedMembersAreRefused) {
        "Invalid Local File Header signature (archive appears to be severely corrupted)"},
   };
   for (const Case& c : cases) {
-    Built b = Build({member("first", "before it", 0), member("m", data, c.method), member("next", "after it", 0)});
+    Built b =
+        Build({MemberOf("first", "before it", 0), MemberOf("m", data, c.method), MemberOf("next", "after it", 0)});
     c.damage(b);
     Ref<ZipArchive> a = OpenBytes(b.bytes);
     Ref<ZipEntry> e = a->Entry(2);
@@ -146,7 +139,7 @@ TEST(ZipDecode, DeflatedDataMustEndWhereItsSizeSays) {
   put32(trailer, Crc(data));
   put32(trailer, static_cast<uint32_t>(data.size()));
   // A complete gzip trailer inside the member, and bytes after it.
-  Member m = member("m", data, 8);
+  Member m = MemberOf("m", data, 8);
   m.raw = Deflate(data) + trailer + "junk";
   Ref<ZipArchive> a = OpenBytes(Build({m}).bytes);
   EXPECT_EQ(Decoded(a->Entry(1)), std::string("error: ") + kCorrupted);
@@ -157,7 +150,7 @@ TEST(ZipDecode, DeflatedDataMustEndWhereItsSizeSays) {
 
 TEST(ZipDecode, CutDeflateDataNeverSpins) {
   const std::string data = noise(600);
-  const Built whole = Build({member("m", data, 8)});
+  const Built whole = Build({MemberOf("m", data, 8)});
   const uint32_t csize = static_cast<uint32_t>(Deflate(data).size());
   for (uint32_t cut = 0; cut < csize; ++cut) {
     Built b = whole;
@@ -170,7 +163,7 @@ TEST(ZipDecode, CutDeflateDataNeverSpins) {
 }
 
 TEST(ZipDecode, FakeDuplicatesPassAndOtherFlagsDoNot) {
-  Built fake = Build({member("m", "shared data", 0)});
+  Built fake = Build({MemberOf("m", "shared data", 0)});
   patch16(fake.bytes, fake.central[0] + 8, 8);
   Ref<ZipArchive> a = OpenBytes(fake.bytes);
   EXPECT_EQ(Decoded(a->Entry(1)), "shared data");
@@ -180,7 +173,7 @@ TEST(ZipDecode, FakeDuplicatesPassAndOtherFlagsDoNot) {
 }
 
 TEST(ZipDecode, ProgressReportsAndAborts) {
-  Ref<ZipArchive> a = OpenBytes(Build({member("m", noise(40000), 8), member("e", "", 0)}).bytes);
+  Ref<ZipArchive> a = OpenBytes(Build({MemberOf("m", noise(40000), 8), MemberOf("e", "", 0)}).bytes);
   auto log = New<ProgressLog>();
   a->SetProgressMonitor(log);
   EXPECT_TRUE(a->Entry(1)->Verify());
@@ -198,7 +191,7 @@ TEST(ZipDecode, ProgressReportsAndAborts) {
 }
 
 TEST(ZipDecode, StreamFormAndClosedArchives) {
-  Ref<ZipArchive> a = OpenBytes(Build({member("m", "abc", 0)}).bytes);
+  Ref<ZipArchive> a = OpenBytes(Build({MemberOf("m", "abc", 0)}).bytes);
   Ref<ZipEntry> e = a->Entry(1);
   Ref<MemoryBlock> header = NewMemoryBlock(1);
   EXPECT_FALSE(e->Extract(false, nil, nil, header));
@@ -225,8 +218,8 @@ TEST(ZipDecode, MacBinaryMembersSplitIntoForks) {
   ZipArchive maker;
   const std::string data = noise(300), rsrc = "resource fork";
   const std::string file = MacBinaryFile(maker, "Report", data, rsrc);
-  Built b = Build({member("r", file, 8), member("no-rsrc", MacBinaryFile(maker, "N", "data only", ""), 0),
-                   member("plain", std::string(50, 'p'), 0), member("not-a-header", noise(500), 0)});
+  Built b = Build({MemberOf("r", file, 8), MemberOf("no-rsrc", MacBinaryFile(maker, "N", "data only", ""), 0),
+                   MemberOf("plain", std::string(50, 'p'), 0), MemberOf("not-a-header", noise(500), 0)});
   Ref<ZipArchive> a = OpenBytes(b.bytes);
 
   std::vector<std::string> calls;
@@ -263,7 +256,7 @@ TEST(ZipDecode, AShortMemberWithALongerLocalSizeComesOutWhole) {
   // says 1536 over a 6-byte member must not hide the bytes behind a header
   // test that they are too short for.
   for (uint16_t method : {0, 8}) {
-    Member m = member("a.txt", "hello\n", method);
+    Member m = MemberOf("a.txt", "hello\n", method);
     m.flags = 8;
     Built b = Build({m});
     patch32(b.bytes, b.local[0] + 22, 1536);
@@ -282,7 +275,7 @@ TEST(ZipDecode, MacBinaryHeadersThatPromiseTooMuch) {
     std::string file = MacBinaryFile(maker, "R", std::string(300, 'd'), "");
     Ref<MemoryBlock> h = maker.MakeMacBinaryHeader(dataLength, 0, "R", "TEXT", "ttxt", nil, nil);
     file.replace(0, 128, h->Data());
-    Ref<ZipArchive> a = OpenBytes(Build({member("r", file, 0)}).bytes);
+    Ref<ZipArchive> a = OpenBytes(Build({MemberOf("r", file, 0)}).bytes);
     EXPECT_EQ(Decoded(a->Entry(1), true), std::string("error: ") + kCorrupted) << dataLength;
   }
 }
@@ -347,8 +340,8 @@ TEST(ZipDecode, MacBinaryLevels) {
 
 TEST(ZipDecode, AppleDoubleCompanionsBringForkAndFinderInformation) {
   const uint32_t t = 1684331130;
-  Member file = member("a.txt", "the data fork", 8);
-  Member companion = member("__MACOSX/._a.txt", AppleDouble("TEXT", "ttxt", 0x2140, "fork!"), 8);
+  Member file = MemberOf("a.txt", "the data fork", 8);
+  Member companion = MemberOf("__MACOSX/._a.txt", AppleDouble("TEXT", "ttxt", 0x2140, "fork!"), 8);
   companion.extra = UnixTimes(t, t);
   Ref<ZipArchive> a = OpenBytes(Build({file, companion}).bytes);
   ASSERT_EQ(a->EntryCount(), 1);
@@ -416,9 +409,9 @@ TEST(ZipDecode, BadAppleDoubleCompanionsAreRefused) {
       {"shorter than a header", good.substr(0, 81), "The AppleDouble header is too short (<82 bytes)"},
   };
   for (const auto& c : cases) {
-    Member companion = member("._a.txt", c.companion, 0);
+    Member companion = MemberOf("._a.txt", c.companion, 0);
     companion.extra = UnixTimes(1, 1);
-    Ref<ZipArchive> a = OpenBytes(Build({member("a.txt", "own data", 0), companion}).bytes);
+    Ref<ZipArchive> a = OpenBytes(Build({MemberOf("a.txt", "own data", 0), companion}).bytes);
     ASSERT_EQ(a->EntryCount(), 1) << c.what;
     auto dataSink = New<MemorySink>();
     Ref<MemoryBlock> h;
@@ -429,17 +422,17 @@ TEST(ZipDecode, BadAppleDoubleCompanionsAreRefused) {
   // A finder record up to byte 81 and a longer one, as extended attributes
   // make it, are taken.
   for (const std::string& ok : {with(good, 30, 56), with(good, 34, 3000)}) {
-    Member companion = member("._a.txt", ok, 0);
+    Member companion = MemberOf("._a.txt", ok, 0);
     companion.extra = UnixTimes(1, 1);
-    Ref<ZipArchive> a = OpenBytes(Build({member("a.txt", "x", 0), companion}).bytes);
+    Ref<ZipArchive> a = OpenBytes(Build({MemberOf("a.txt", "x", 0), companion}).bytes);
     EXPECT_EQ(Decoded(a->Entry(1), true), "x");
   }
 }
 
 TEST(ZipDecode, AFolderWithACompanionGetsAHeader) {
-  Member companion = member("._dir", AppleDouble("fold", "MACS", 0), 0);
+  Member companion = MemberOf("._dir", AppleDouble("fold", "MACS", 0), 0);
   companion.extra = UnixTimes(1, 1);
-  Ref<ZipArchive> a = OpenBytes(Build({member("dir/", "", 0), companion}).bytes);
+  Ref<ZipArchive> a = OpenBytes(Build({MemberOf("dir/", "", 0), companion}).bytes);
   ASSERT_EQ(a->EntryCount(), 1);
   Ref<MemoryBlock> h;
   ASSERT_TRUE(a->Entry(1)->GetMacBinaryHeader(h));

@@ -21,12 +21,6 @@ std::string joined(ZipEntry& e) {
   for (const String& p : parts) s += "[" + p + "]";
   return s;
 }
-
-struct EntryPeek : ZipEntry {
-  static Ref<ZipEntry> companion(ZipEntry& e) { return e.*(&EntryPeek::appleDoubleEntry); }
-  static bool isCompanion(ZipEntry& e) { return e.*(&EntryPeek::thisIsTheAppleDoubleEntry); }
-  static std::string prefix(ZipEntry& e) { return (e.*(&EntryPeek::zlib_prefix))->Data(); }
-};
 }  // namespace
 
 TEST(ZipEntry, PathComponentsOfTheName) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <set>
@@ -13,40 +12,6 @@ using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace {
-struct Archive : ZipArchive {
-  using ZipArchive::d;
-};
-
-// Every item below root, as "path" for files and "path/" for folders and
-// "path@" for links.
-std::set<std::string> tree(const std::string& root, const std::string& sub = "") {
-  std::set<std::string> out;
-  DIR* dir = opendir((root + sub).c_str());
-  if (!dir) return out;
-  while (dirent* e = readdir(dir)) {
-    const std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    const std::string rel = sub + "/" + n;
-    struct stat st;
-    lstat((root + rel).c_str(), &st);
-    if (S_ISLNK(st.st_mode)) {
-      out.insert(rel.substr(1) + "@");
-    } else if (S_ISDIR(st.st_mode)) {
-      out.insert(rel.substr(1) + "/");
-      for (const std::string& inner : tree(root, rel)) out.insert(inner);
-    } else {
-      out.insert(rel.substr(1));
-    }
-  }
-  closedir(dir);
-  return out;
-}
-
-mode_t modeOf(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
-}
-
 Member file(const std::string& name, const std::string& data, uint32_t mode = 0100644, uint16_t host = 3) {
   Member m;
   m.name = name;
@@ -74,7 +39,7 @@ TEST(ZipExtract, DestinationsStayUnderTheBaseFolder) {
   ASSERT_TRUE(deep);
   EXPECT_EQ(deep->NativePath(), base + "/a/b/c.txt");
   EXPECT_FALSE(deep->Exists());
-  EXPECT_EQ(tree(root), (std::set<std::string>{"B/", "B/a/", "B/a/b/"}));
+  EXPECT_EQ(Tree(root), (std::set<std::string>{"B/", "B/a/", "B/a/b/"}));
 
   EXPECT_EQ(entry("/x")->MakeDestination(item(base), false)->NativePath(), base + "/x");
   EXPECT_EQ(entry("//y/")->MakeDestination(item(base), false)->NativePath(), base + "/y");
@@ -82,7 +47,7 @@ TEST(ZipExtract, DestinationsStayUnderTheBaseFolder) {
 
   const std::string other = FreshDir("dest2") + "/C";
   EXPECT_FALSE(entry("a/../../x")->MakeDestination(item(other), false));
-  EXPECT_EQ(tree(other), std::set<std::string>{});
+  EXPECT_EQ(Tree(other), std::set<std::string>{});
   EXPECT_TRUE(item(other)->Directory());
   EXPECT_FALSE(entry("..")->MakeDestination(item(base), false));
   EXPECT_FALSE(entry("a/.")->MakeDestination(item(base), false));
@@ -93,7 +58,7 @@ TEST(ZipExtract, DestinationsStayUnderTheBaseFolder) {
   ASSERT_EQ(symlink(outside.c_str(), (base + "/out").c_str()), 0);
   EXPECT_FALSE(entry("out/evil.txt")->MakeDestination(item(base), false));
   EXPECT_FALSE(entry("out/sub/evil.txt")->MakeDestination(item(base), false));
-  EXPECT_EQ(tree(outside), std::set<std::string>{});
+  EXPECT_EQ(Tree(outside), std::set<std::string>{});
   Ref<FolderItem> viaLink = entry("in/f")->MakeDestination(item(base + "/out"), false);
   ASSERT_TRUE(viaLink);
   EXPECT_EQ(viaLink->NativePath(), outside + "/in/f");
@@ -131,12 +96,12 @@ TEST(ZipExtract, FoldersAndFilesTakeTheirPlace) {
   EXPECT_FALSE(data->Extract(dir));
   EXPECT_EQ(data->ErrorMessage(),
             "Archive entry is a file but a folder exists at the destination already. Won't replace that.");
-  EXPECT_EQ(tree(root), (std::set<std::string>{"dir/", "dir/file.txt"}));
+  EXPECT_EQ(Tree(root), (std::set<std::string>{"dir/", "dir/file.txt"}));
 
   ASSERT_EQ(chmod((root + "/dir/file.txt").c_str(), 0444), 0);
   EXPECT_FALSE(data->Extract(f));
   EXPECT_EQ(data->ErrorMessage(), "Destination file is write protected");
-  EXPECT_EQ(tree(root), (std::set<std::string>{"dir/", "dir/file.txt"}));
+  EXPECT_EQ(Tree(root), (std::set<std::string>{"dir/", "dir/file.txt"}));
 }
 
 TEST(ZipExtract, ALinkAtTheDestinationIsReplacedNotFollowed) {
@@ -147,10 +112,10 @@ TEST(ZipExtract, ALinkAtTheDestinationIsReplacedNotFollowed) {
   ASSERT_EQ(symlink(outside.c_str(), (root + "/d").c_str()), 0);
   ASSERT_TRUE(a->Entry(1)->Extract(item(root + "/f")));
   ASSERT_TRUE(a->Entry(2)->Extract(item(root + "/d")));
-  EXPECT_EQ(tree(root), (std::set<std::string>{"f", "d/"}));
+  EXPECT_EQ(Tree(root), (std::set<std::string>{"f", "d/"}));
   EXPECT_EQ(ReadFile(root + "/f"), "entry bytes");
   EXPECT_EQ(ReadFile(outside + "/target"), "outside");
-  EXPECT_EQ(tree(outside), std::set<std::string>{"target"});
+  EXPECT_EQ(Tree(outside), std::set<std::string>{"target"});
 }
 
 TEST(ZipExtract, AFailedExtractionLeavesNothingNewAndKeepsWhatWasThere) {
@@ -159,7 +124,7 @@ TEST(ZipExtract, AFailedExtractionLeavesNothingNewAndKeepsWhatWasThere) {
   Member damaged = file("damaged", "data with a wrong crc");
   Built b = Build({unknown, damaged, file("fine", "fine"), file("later", "later")});
   b.bytes[b.local[1] + 30 + 7] ^= 1;
-  Archive a;
+  OpenArchive a;
   ASSERT_TRUE(a.Open(FileWith(b.bytes), false));
   const std::string root = FreshDir("fail");
   WriteFile(root + "/damaged", "precious");
@@ -168,7 +133,7 @@ TEST(ZipExtract, AFailedExtractionLeavesNothingNewAndKeepsWhatWasThere) {
   EXPECT_EQ(a.Entry(1)->ErrorMessage(), "Unsupported compression method (12)");
   EXPECT_FALSE(a.Entry(2)->Extract(item(root + "/damaged")));
   EXPECT_EQ(a.Entry(2)->ErrorMessage(), "Data appears to be corrupted");
-  EXPECT_EQ(tree(root), std::set<std::string>{"damaged"});
+  EXPECT_EQ(Tree(root), std::set<std::string>{"damaged"});
   EXPECT_EQ(ReadFile(root + "/damaged"), "precious");
 
   // A run-time error in the middle: the archive's stream gone under it.
@@ -177,7 +142,7 @@ TEST(ZipExtract, AFailedExtractionLeavesNothingNewAndKeepsWhatWasThere) {
   WriteFile(root + "/later", "kept too");
   EXPECT_FALSE(a.Entry(4)->Extract(item(root + "/later")));
   EXPECT_EQ(a.Entry(4)->ErrorMessage(), "Internal error (exception)");
-  EXPECT_EQ(tree(root), (std::set<std::string>{"damaged", "fine", "later"}));
+  EXPECT_EQ(Tree(root), (std::set<std::string>{"damaged", "fine", "later"}));
   EXPECT_EQ(ReadFile(root + "/later"), "kept too");
 }
 
@@ -203,7 +168,7 @@ TEST(ZipExtract, UnixPermissions) {
     Ref<ZipEntry> e = a->Entry(i);
     ASSERT_TRUE(e->Extract(e->MakeDestination(item(root), false))) << e->RawPath() << ": " << e->ErrorMessage();
   }
-  for (const auto& c : cases) EXPECT_EQ(modeOf(root + "/" + c.path), c.mode) << c.path;
+  for (const auto& c : cases) EXPECT_EQ(ModeOf(root + "/" + c.path), c.mode) << c.path;
   EXPECT_EQ(ReadFile(root + "/link"), "../outside.txt");
 
   // Without the execute option a file without a stored mode keeps the mode
@@ -211,10 +176,10 @@ TEST(ZipExtract, UnixPermissions) {
   WriteFile(root + "/plain", "old");
   ASSERT_EQ(chmod((root + "/plain").c_str(), 0640), 0);
   ASSERT_TRUE(a->Entry(9)->Extract(item(root + "/plain"), true, false));
-  EXPECT_EQ(modeOf(root + "/plain"), 0100640u);
+  EXPECT_EQ(ModeOf(root + "/plain"), 0100640u);
   EXPECT_FALSE(a->Entry(9)->ApplyUnixPermissions(item(root + "/plain")));
   EXPECT_TRUE(a->Entry(1)->ApplyUnixPermissions(item(root + "/plain")));
-  EXPECT_EQ(modeOf(root + "/plain"), 0100755u);
+  EXPECT_EQ(ModeOf(root + "/plain"), 0100755u);
   EXPECT_FALSE(a->Entry(1)->ApplyUnixPermissions(item(root + "/missing")));
 }
 
@@ -234,7 +199,7 @@ TEST(ZipExtract, MacNamesFromZipItRecordsStayInTheFolder) {
     Ref<ZipEntry> e = a->Entry(i);
     ASSERT_TRUE(e->Extract(e->MakeDestination(item(root), false))) << e->RawPath();
   }
-  EXPECT_EQ(tree(root), (std::set<std::string>{"a\\b", "x", "..-x", "c-d", "e-f", "e\\f"}));
+  EXPECT_EQ(Tree(root), (std::set<std::string>{"a\\b", "x", "..-x", "c-d", "e-f", "e\\f"}));
   EXPECT_EQ(ReadFile(root + "/e\\f"), "taken");
 }
 
@@ -253,7 +218,7 @@ TEST(ZipExtract, MacBinaryAndAppleDoubleFiles) {
     Ref<ZipEntry> e = a.Entry(i);
     ASSERT_TRUE(e->Extract(e->MakeDestination(item(root), false))) << e->RawPath() << ": " << e->ErrorMessage();
   }
-  EXPECT_EQ(tree(root), (std::set<std::string>{"Report\\Q1", "notes.txt", "plain.txt"}));
+  EXPECT_EQ(Tree(root), (std::set<std::string>{"Report\\Q1", "notes.txt", "plain.txt"}));
   std::string figures;
   for (int i = 0; i < 20; ++i) figures += "quarterly figures\n";
   EXPECT_EQ(ReadFile(root + "/Report\\Q1"), figures);
@@ -271,7 +236,7 @@ TEST(ZipExtract, MacBinaryAndAppleDoubleFiles) {
   ASSERT_TRUE(forked.Entry(1)->Extract(item(out + "/first.txt")));
   EXPECT_FALSE(forked.Entry(2)->Extract(item(out + "/Forked")));
   EXPECT_EQ(forked.Entry(2)->ErrorMessage(), "Opening destination rsrc fork failed");
-  EXPECT_EQ(tree(out), std::set<std::string>{"first.txt"});
+  EXPECT_EQ(Tree(out), std::set<std::string>{"first.txt"});
   ASSERT_TRUE(forked.Entry(2)->Extract(item(out + "/Forked"), false));
   EXPECT_EQ(item(out + "/Forked")->Length(), forked.Entry(2)->Size());
 }
@@ -290,7 +255,7 @@ TEST(ZipExtract, DamageAnywhereStaysInsideTheDestination) {
         e->Verify();
         e->Extract(e->MakeDestination(item(root + "/d"), false));
       }
-      for (const std::string& path : tree(root)) EXPECT_EQ(path.rfind("d/", 0), 0u) << name << " " << at << " " << path;
+      for (const std::string& path : Tree(root)) EXPECT_EQ(path.rfind("d/", 0), 0u) << name << " " << at << " " << path;
     }
   }
 }

@@ -1,7 +1,11 @@
 #pragma once
-// Archives built byte by byte for the tests, and files to open them from.
+// Archives built byte by byte for the tests, files to open them from, the
+// archive's and the entry's insides, and what an extraction left on disk.
+#include <dirent.h>
+#include <sys/stat.h>
 #include <zlib.h>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -143,6 +147,14 @@ inline Built Build(const std::vector<Member>& members, const std::string& archiv
   return b;
 }
 
+inline Member MemberOf(const std::string& name, const std::string& data, uint16_t method = 0) {
+  Member m;
+  m.name = name;
+  m.data = data;
+  m.method = method;
+  return m;
+}
+
 inline std::vector<Member> Members(const std::vector<std::string>& names) {
   std::vector<Member> ms;
   for (const std::string& n : names) {
@@ -164,6 +176,67 @@ inline Ref<FolderItem> FileWith(const std::string& bytes, const std::string& nam
 
 inline Ref<FolderItem> FixtureFile(const std::string& name) {
   return New<FolderItem>(testsupport::Fixture("zip/" + name));
+}
+
+// The raw paths of the archive's entries, in entry order.
+inline std::vector<std::string> Paths(ZipArchive& a) {
+  std::vector<std::string> out;
+  for (const String& p : a.AllEntriesAsRawPaths()) out.push_back(p);
+  return out;
+}
+
+// The archive's protected parts, for the tests that look inside.
+struct OpenArchive : ZipArchive {
+  using ZipArchive::compactEntries;
+  using ZipArchive::compactOffset;
+  using ZipArchive::d;
+  using ZipArchive::startOfDirInArchive;
+  using ZipArchive::z_ArrayQuickSort;
+  using ZipArchive::z_dblToLong;
+  using ZipArchive::z_sameFolderItem;
+  using ZipArchive::z_zip;
+};
+
+// An entry's protected parts.
+struct EntryPeek : ZipEntry {
+  static Ref<ZipEntry> companion(ZipEntry& e) { return e.*(&EntryPeek::appleDoubleEntry); }
+  static bool isCompanion(ZipEntry& e) { return e.*(&EntryPeek::thisIsTheAppleDoubleEntry); }
+  static std::string prefix(ZipEntry& e) { return (e.*(&EntryPeek::zlib_prefix))->Data(); }
+};
+
+// Calls visit(path, status) for every item below root, its path relative to
+// root and its own status (a link's, not its target's); a folder comes before
+// what it holds.
+template <class Visit>
+void ForEachBelow(const std::string& root, Visit visit, const std::string& sub = "") {
+  DIR* dir = opendir((root + sub).c_str());
+  if (!dir) return;
+  while (dirent* e = readdir(dir)) {
+    const std::string n = e->d_name;
+    if (n == "." || n == "..") continue;
+    const std::string rel = sub + "/" + n;
+    struct stat st;
+    lstat((root + rel).c_str(), &st);
+    visit(rel.substr(1), st);
+    if (S_ISDIR(st.st_mode)) ForEachBelow(root, visit, rel);
+  }
+  closedir(dir);
+}
+
+// The item's own mode (a link's, not its target's); 0 when there is none.
+inline mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Every item below root, as "path" for files and "path/" for folders and
+// "path@" for links.
+inline std::set<std::string> Tree(const std::string& root) {
+  std::set<std::string> out;
+  ForEachBelow(root, [&](const std::string& path, const struct stat& st) {
+    out.insert(path + (S_ISLNK(st.st_mode) ? "@" : S_ISDIR(st.st_mode) ? "/" : ""));
+  });
+  return out;
 }
 
 inline std::string Hex(const std::string& bytes) {

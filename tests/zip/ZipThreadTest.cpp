@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <QApplication>
@@ -10,62 +9,17 @@
 
 #include "platform/desktop/Application.h"
 #include "platform/desktop/Responder.h"
+#include "tests/support/RunThreads.h"
 #include "tests/zip/ZipDecodeSupport.h"
 #include "zip/ZipThread.h"
 
 using namespace ziptest;
 using testsupport::FreshDir;
 using testsupport::ReadFile;
+using testsupport::RunThreadsUntil;
 using testsupport::WriteFile;
 
 namespace {
-// Drives the cooperative threads as the event loop does, until done() or a
-// time-out.
-bool runUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
-  const Double end = Microseconds() + timeoutMs * 1000.0;
-  while (!done()) {
-    if (Microseconds() > end) return false;
-    if (ThreadScheduler::HasReady()) {
-      ThreadScheduler::RunSlice(5);
-    } else {
-      const Int64 wait = ThreadScheduler::MicrosUntilNextWake();
-      usleep(static_cast<useconds_t>(wait < 0 || wait > 2000 ? 2000 : wait));
-    }
-  }
-  return true;
-}
-
-std::set<std::string> tree(const std::string& root, const std::string& sub = "") {
-  std::set<std::string> out;
-  DIR* dir = opendir((root + sub).c_str());
-  if (!dir) return out;
-  while (dirent* e = readdir(dir)) {
-    const std::string n = e->d_name;
-    if (n == "." || n == "..") continue;
-    const std::string rel = sub + "/" + n;
-    struct stat st;
-    lstat((root + rel).c_str(), &st);
-    if (S_ISLNK(st.st_mode)) {
-      out.insert(rel.substr(1) + "@");
-    } else if (S_ISDIR(st.st_mode)) {
-      out.insert(rel.substr(1) + "/");
-      for (const std::string& inner : tree(root, rel)) out.insert(inner);
-    } else {
-      out.insert(rel.substr(1));
-    }
-  }
-  closedir(dir);
-  return out;
-}
-
-Member member(const std::string& name, const std::string& data, uint16_t method = 0) {
-  Member m;
-  m.name = name;
-  m.data = data;
-  m.method = method;
-  return m;
-}
-
 struct Job {
   Ref<ZipArchive> archive = New<ZipArchive>();
   Ref<ZipThread> thread = New<ZipThread>();
@@ -75,7 +29,7 @@ struct Job {
     opened = archive->Open(FileWith(bytes), false);
     if (!opened) return;
     thread->Decompress(archive, New<FolderItem>(dest), true);
-    EXPECT_TRUE(runUntil([&] { return thread->done; }));
+    EXPECT_TRUE(RunThreadsUntil([&] { return thread->done; }));
   }
 };
 
@@ -93,20 +47,21 @@ TEST(ZipThread, ExtractsEveryEntryAndClosesTheArchive) {
   std::string big;
   for (int i = 0; i < 4000; ++i) big += "line " + std::to_string(i) + "\n";
   Job job(
-      Build({member("dir/", ""), member("dir/a.txt", "a"), member("b.txt", big, 8), member("/abs.txt", "abs")}).bytes,
+      Build({MemberOf("dir/", ""), MemberOf("dir/a.txt", "a"), MemberOf("b.txt", big, 8), MemberOf("/abs.txt", "abs")})
+          .bytes,
       dest);
   EXPECT_TRUE(job.thread->done);
   EXPECT_TRUE(job.thread->succeeded);
   EXPECT_EQ(job.thread->extracted, 4);
   EXPECT_EQ(Responder::Messages(), std::vector<String>{});
   EXPECT_FALSE(job.archive->IsOpen());
-  EXPECT_EQ(tree(dest), (std::set<std::string>{"dir/", "dir/a.txt", "b.txt", "abs.txt"}));
+  EXPECT_EQ(Tree(dest), (std::set<std::string>{"dir/", "dir/a.txt", "b.txt", "abs.txt"}));
   EXPECT_EQ(ReadFile(dest + "/b.txt"), big);
 }
 
 TEST(ZipThread, StopsAtTheFirstEntryThatFails) {
   const std::string dest = FreshDir("first");
-  Built b = Build({member("a", "data"), member("b", "b"), member("c", "c")});
+  Built b = Build({MemberOf("a", "data"), MemberOf("b", "b"), MemberOf("c", "c")});
   patch16(b.bytes, b.local[0] + 8, 12);
   patch16(b.bytes, b.central[0] + 10, 12);
   Job job(b.bytes, dest);
@@ -118,13 +73,13 @@ TEST(ZipThread, StopsAtTheFirstEntryThatFails) {
   ASSERT_EQ(Responder::Shown().size(), 1u);
   EXPECT_EQ(Responder::Shown()[0].Kind, "MsgBox");
   EXPECT_FALSE(job.archive->IsOpen());
-  EXPECT_EQ(tree(dest), std::set<std::string>{});
+  EXPECT_EQ(Tree(dest), std::set<std::string>{});
 }
 
 TEST(ZipThread, RefusesArchivesLargerThanTheFreeSpace) {
   // 2,000 entries share one member of 1 GiB of zeros: nothing is written.
   const std::string zeros(1 << 20, '\0');
-  Built b = Build({member("zeros", zeros, 8)});
+  Built b = Build({MemberOf("zeros", zeros, 8)});
   const uint32_t gib = 1u << 30;
   patch32(b.bytes, b.local[0] + 22, gib);
   std::string record = b.bytes.substr(b.central[0], b.end - b.central[0]);
@@ -149,14 +104,14 @@ TEST(ZipThread, RefusesArchivesLargerThanTheFreeSpace) {
   EXPECT_EQ(job.thread->extracted, 0);
   EXPECT_EQ(Responder::Messages(),
             std::vector<String>{"There is not enough free space at the destination to extract the archive"});
-  EXPECT_EQ(tree(dest), std::set<std::string>{"keep.txt"});
+  EXPECT_EQ(Tree(dest), std::set<std::string>{"keep.txt"});
   EXPECT_FALSE(job.archive->IsOpen());
 }
 
 TEST(ZipThread, HostileArchivesWriteNothingOutsideAndKeepWhatWasThere) {
   const std::string data = "the member's data";
   auto lying = [&](std::function<void(Built&)> damage, uint16_t method = 0) {
-    Built b = Build({member("keep.txt", data, method)});
+    Built b = Build({MemberOf("keep.txt", data, method)});
     damage(b);
     return b.bytes;
   };
@@ -165,7 +120,7 @@ TEST(ZipThread, HostileArchivesWriteNothingOutsideAndKeepWhatWasThere) {
     patch32(b.bytes, b.central[0] + central, v);
   };
   const uint32_t size = static_cast<uint32_t>(data.size());
-  Member link = member("link", "../outside/outside.txt");
+  Member link = MemberOf("link", "../outside/outside.txt");
   link.external = 0120777u << 16;
   struct Case {
     const char* what;
@@ -175,19 +130,19 @@ TEST(ZipThread, HostileArchivesWriteNothingOutsideAndKeepWhatWasThere) {
   };
   const Case cases[] = {
       {"a parent folder",
-       Build({member("../evil.txt", "x")}).bytes,
+       Build({MemberOf("../evil.txt", "x")}).bytes,
        {"Extraction of \"../evil.txt\" failed: No destination given"}},
       {"a parent folder inside",
-       Build({member("a/../../evil.txt", "x")}).bytes,
+       Build({MemberOf("a/../../evil.txt", "x")}).bytes,
        {"Extraction of \"a/../../evil.txt\" failed: No destination given"}},
       {"a NUL byte",
-       Build({member(std::string("evil\0.txt", 9), "x")}).bytes,
+       Build({MemberOf(std::string("evil\0.txt", 9), "x")}).bytes,
        {"Extraction of \"" + std::string("evil\0.txt", 9) + "\" failed: No destination given"}},
       {"a link on the way",
-       Build({member("out/evil.txt", "x")}).bytes,
+       Build({MemberOf("out/evil.txt", "x")}).bytes,
        {"Extraction of \"out/evil.txt\" failed: No destination given"}},
       {"a link as an entry",
-       Build({link, member("link/evil.txt", "x")}).bytes,
+       Build({link, MemberOf("link/evil.txt", "x")}).bytes,
        {"Extraction of \"link/evil.txt\" failed: Creating destination file failed"},
        {"link"}},
       {"sizes beyond the data",
@@ -213,7 +168,7 @@ TEST(ZipThread, HostileArchivesWriteNothingOutsideAndKeepWhatWasThere) {
        {"Extraction of \"keep.txt\" failed: Unsupported compression method (99)"}},
       {"a local header that belongs to another entry",
        [] {
-         Built b = Build({member("x", "something else"), member("keep.txt", "the member's data")});
+         Built b = Build({MemberOf("x", "something else"), MemberOf("keep.txt", "the member's data")});
          patch32(b.bytes, b.central[1] + 42, 0);
          return b.bytes;
        }(),
@@ -247,7 +202,7 @@ TEST(ZipThread, HostileArchivesWriteNothingOutsideAndKeepWhatWasThere) {
     }
     std::set<std::string> expected = {"dest/", "dest/keep.txt", "dest/out@", "outside/", "outside/outside.txt"};
     for (const std::string& e : c.extra) expected.insert("dest/" + e);
-    EXPECT_EQ(tree(root), expected) << c.what;
+    EXPECT_EQ(Tree(root), expected) << c.what;
     EXPECT_EQ(ReadFile(dest + "/keep.txt"), "precious") << c.what;
     EXPECT_EQ(ReadFile(outside + "/outside.txt"), "outside") << c.what;
   }
@@ -255,7 +210,7 @@ TEST(ZipThread, HostileArchivesWriteNothingOutsideAndKeepWhatWasThere) {
 
 TEST(ZipThread, AMessageBoxInsideTheThreadWaitsWithoutANestedLoop) {
   const std::string dest = FreshDir("box");
-  Built b = Build({member("a", "data")});
+  Built b = Build({MemberOf("a", "data")});
   patch16(b.bytes, b.local[0] + 8, 12);
   patch16(b.bytes, b.central[0] + 10, 12);
   Ref<ZipArchive> archive = New<ZipArchive>();
@@ -289,22 +244,22 @@ TEST(ZipThread, AThreadLetGoOfMidwayClosesItsArchiveAndLeavesNoPartFile) {
   std::string big;
   for (int i = 0; i < 200000; ++i) big += "row " + std::to_string(i * 7919 % 100003) + "\n";
   Ref<ZipArchive> archive = New<ZipArchive>();
-  ASSERT_TRUE(archive->Open(FileWith(Build({member("big.txt", big, 8)}).bytes), false));
+  ASSERT_TRUE(archive->Open(FileWith(Build({MemberOf("big.txt", big, 8)}).bytes), false));
   const Int64 slice = ThreadScheduler::SliceMicros();
   ThreadScheduler::SetSliceMicros(0);
   {
     Ref<ZipThread> thread = New<ZipThread>();
     thread->Decompress(archive, New<FolderItem>(dest), true);
     // One turn at a time, until the member's data is under way in a part file.
-    for (int turn = 0; turn < 100000 && tree(dest).empty(); ++turn) ThreadScheduler::RunSlice(0);
+    for (int turn = 0; turn < 100000 && Tree(dest).empty(); ++turn) ThreadScheduler::RunSlice(0);
     ThreadScheduler::RunSlice(0);
-    ASSERT_EQ(tree(dest).size(), 1u);
-    EXPECT_EQ(tree(dest).begin()->rfind(".tvpart-", 0), 0u);
+    ASSERT_EQ(Tree(dest).size(), 1u);
+    EXPECT_EQ(Tree(dest).begin()->rfind(".tvpart-", 0), 0u);
     EXPECT_FALSE(thread->done);
   }
   ThreadScheduler::SetSliceMicros(slice);
   EXPECT_FALSE(archive->IsOpen());
-  EXPECT_EQ(tree(dest), std::set<std::string>{});
+  EXPECT_EQ(Tree(dest), std::set<std::string>{});
   EXPECT_EQ(ThreadScheduler::LiveThreads(), 0);
 }
 
@@ -345,16 +300,16 @@ TEST(ZipThread, CompressesAFileOrAFolderAndClosesTheArchive) {
     ASSERT_TRUE(archive->Open(file, true));
     auto thread = New<ZipThread>();
     thread->Compress(archive, New<FolderItem>(dir + "/" + c.source), false, archive->MacBinaryNever());
-    ASSERT_TRUE(runUntil([&] { return thread->done; }));
+    ASSERT_TRUE(RunThreadsUntil([&] { return thread->done; }));
     EXPECT_TRUE(thread->succeeded);
     EXPECT_EQ(Responder::Messages(), std::vector<String>{});
     EXPECT_FALSE(archive->IsOpen());
     Ref<ZipArchive> r = OpenBytes(ReadFile(file->NativePath()));
-    std::vector<std::string> paths;
-    for (const String& p : r->AllEntriesAsRawPaths()) paths.push_back(p);
-    EXPECT_EQ(paths, c.paths);
-    for (Int32 i = 1; i <= r->EntryCount(); ++i)
-      if (!r->Entry(i)->IsDirectory()) EXPECT_EQ(Decoded(r->Entry(i)), ReadFile(dir + "/" + r->Entry(i)->RawPath()));
+    EXPECT_EQ(Paths(*r), c.paths);
+    for (Int32 i = 1; i <= r->EntryCount(); ++i) {
+      if (r->Entry(i)->IsDirectory()) continue;
+      EXPECT_EQ(Decoded(r->Entry(i)), ReadFile(dir + "/" + r->Entry(i)->RawPath()));
+    }
   }
 }
 
@@ -371,7 +326,7 @@ TEST(ZipThread, CompressFailuresShowOneMessage) {
   ASSERT_TRUE(archive->Open(file, true));
   auto thread = New<ZipThread>();
   thread->Compress(archive, New<FolderItem>(dir + "/big"), false, archive->MacBinaryAlways());
-  ASSERT_TRUE(runUntil([&] { return thread->done; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return thread->done; }));
   EXPECT_FALSE(thread->succeeded);
   EXPECT_EQ(Responder::Messages(), std::vector<String>{"data exceeds archive limit of 2GB"});
   EXPECT_EQ(OpenBytes(ReadFile(file->NativePath()))->AllEntriesAsRawPaths(), Array<String>{"/"});
@@ -383,7 +338,7 @@ TEST(ZipThread, CompressFailuresShowOneMessage) {
   ASSERT_TRUE(readOnly->Open(existing, false));
   auto second = New<ZipThread>();
   second->Compress(readOnly, New<FolderItem>(dir + "/small.txt"), false, 0);
-  ASSERT_TRUE(runUntil([&] { return second->done; }));
+  ASSERT_TRUE(RunThreadsUntil([&] { return second->done; }));
   EXPECT_FALSE(second->succeeded);
   EXPECT_EQ(Responder::Messages(), std::vector<String>{"Archive was opened read-only"});
   EXPECT_FALSE(readOnly->IsOpen());

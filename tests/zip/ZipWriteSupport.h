@@ -45,17 +45,6 @@ private:
   size_t pos_ = 0;
 };
 
-// The archive's protected parts, for the tests that look inside.
-struct OpenArchive : ZipArchive {
-  using ZipArchive::compactEntries;
-  using ZipArchive::compactOffset;
-  using ZipArchive::d;
-  using ZipArchive::startOfDirInArchive;
-  using ZipArchive::z_ArrayQuickSort;
-  using ZipArchive::z_sameFolderItem;
-  using ZipArchive::z_zip;
-};
-
 inline Ref<MemorySource> Source(const std::string& bytes) { return New<MemorySource>(bytes); }
 
 // Adds bytes under path from a stream.

@@ -232,7 +232,9 @@ TEST(ZipWrite, ResultCodes) {
     EXPECT_EQ(c.add(), c.result);
     EXPECT_EQ(a.ErrorMessage(), c.message);
     EXPECT_EQ(a.d->dirty, c.touchesFile);
-    if (!c.touchesFile) EXPECT_EQ(a.d->zipStream->Length(), length);
+    if (!c.touchesFile) {
+      EXPECT_EQ(a.d->zipStream->Length(), length);
+    }
     EXPECT_EQ(a.EntryCount(), 1);
   }
   EXPECT_EQ(unopened->opens, 0);
