@@ -70,8 +70,9 @@ private:
   size_t pos_ = 0;
 };
 
-Reading refused(String why) {
+Reading refused(String why, Reading::Status status = Reading::Status::Damaged) {
   Reading r;
+  r.Result = status;
   r.Error = std::move(why);
   return r;
 }
@@ -102,7 +103,7 @@ String FitName(std::string_view name) {
 }
 
 Boolean Encode(const Page& page, String* out) {
-  if (page.Graphs.Count() > kMaxCount) return false;
+  if (page.Graphs.Count() > kMaxGraphs) return false;
   for (const GraphRecord& g : page.Graphs)
     if (g.Items.Count() > kMaxCount) return false;
   String bytes;
@@ -135,8 +136,8 @@ Boolean HasHead(std::string_view bytes) {
 }
 
 Reading Decode(std::string_view bytes) {
-  if (bytes.empty()) return refused("the file is empty");
-  if (!HasHead(bytes)) return refused("not a template file (another head)");
+  if (bytes.empty()) return refused("the file is empty", Reading::Status::OtherHead);
+  if (!HasHead(bytes)) return refused("not a template file (another head)", Reading::Status::OtherHead);
   Cursor in(bytes);
   String tag;
   if (!in.pstring(tag)) return refused("the file ends inside its head");
@@ -144,6 +145,9 @@ Reading Decode(std::string_view bytes) {
   if (!in.byte(r.Value.Version)) return refused("the file ends inside its head");
   Int32 graphs;
   if (!in.int16(graphs)) return refused("the file ends inside its head");
+  if (graphs > kMaxGraphs)
+    return refused("the file declares " + std::to_string(graphs) + " graphs, more than a page shows (" +
+                   std::to_string(kMaxGraphs) + ")");
   for (Int32 i = 1; i <= graphs; ++i) {
     GraphRecord g;
     Int32 items;

@@ -39,6 +39,16 @@ std::vector<std::string> AbsoluteArgs(int argc, char** argv) {
   return out;
 }
 
+// With -jobs (or -fork) this process only starts the fuzzing processes and
+// runs no input; they write their logs (fuzz-N.log) into the current folder,
+// which must stay the caller's.
+bool StartsProcesses(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a.rfind("-jobs=", 0) == 0 || a.rfind("-fork=", 0) == 0)
+      return a.find_first_not_of("0", a.find('=') + 1) != a.npos;
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +57,7 @@ int main(int argc, char** argv) {
   for (std::string& a : args) argp.push_back(a.data());
   argp.push_back(nullptr);
   argv = argp.data();
-  fuzz::EnterTempHome();
+  if (!StartsProcesses(args)) fuzz::EnterTempHome();
   return RunOffscreen(argv[0], [&] {
     Responder::Enable([](const String& what) {
       std::fprintf(stderr, "\nunanswered dialog: %s\n", what.c_str());

@@ -1,8 +1,9 @@
 // Window1.OpenTemp on a fuzzed template file in a fresh temporary home: a
 // file that reads adds one page captioned after the file, one panel per
 // graph, each holding its graph's records merged by name, and leaves the
-// shown page as it was; a file that does not read adds nothing. The file
-// keeps its bytes.
+// shown page as it was, saying nothing; a file that does not read adds
+// nothing and says why in one message naming the file. The file keeps its
+// bytes.
 #include "app/ResourceTexts.h"
 #include "app/Startup.h"
 #include "fuzz/TemplateChecks.h"
@@ -26,11 +27,7 @@ void CloseAllWindows() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const TemplateFile::Reading r = TemplateFile::Decode(bytes);
-  // OPEN FAULT (fuzz/findings/open/open_template/): every graph of a page
-  // becomes a panel at once, about 14 ms and 2 MB each here, so a 64 KB file
-  // of 32767 empty graphs asks for minutes and tens of gigabytes. Stepped
-  // around until it is mended, so that the run goes on to other faults.
-  if (r.Ok() && r.Value.Graphs.size() > 64) return 0;
+  FUZZ_CHECK(!r.Ok() || r.Value.Graphs.size() <= static_cast<size_t>(TemplateFile::kMaxGraphs));
 
   CloseAllWindows();
   fuzz::EmptyHome();
@@ -48,12 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Ref<class Window1> w = Window1();
   const Ref<TabPanel> tab = w->Tab();
   const Int32 pages = tab->PanelCount(), shown = tab->Value(), panels = w->GCount;
+  const size_t told = Responder::Messages().size();
   w->OpenTemp(New<FolderItem>(path));
 
   FUZZ_CHECK(tab->Value() == shown);
+  const std::vector<String> messages = Responder::Messages();
   if (!r.Ok()) {
     FUZZ_CHECK(tab->PanelCount() == pages && w->GCount == panels);
+    FUZZ_CHECK(messages.size() == told + 1 && messages.back().find("\"Fuzzed Page.tvt\"") != String::npos);
   } else {
+    FUZZ_CHECK(messages.size() == told);
     FUZZ_CHECK(tab->PanelCount() == pages + 1);
     FUZZ_CHECK(tab->Caption(pages) == "Fuzzed Page");
     FUZZ_CHECK(w->GCount == panels + static_cast<Int32>(r.Value.Graphs.size()));

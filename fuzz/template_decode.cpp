@@ -1,5 +1,6 @@
 // The template file's reader: whatever it reads, the writer writes as a file
-// that reads back the same; a refusal says why; the records of a graph merge
+// that reads back the same; a refusal says why, and a file with the head is
+// refused only as damaged; no page has more graphs than a page shows; the records of a graph merge
 // by name as a graph keeps them; an item made from a record gives the record
 // back.
 #include "fuzz/TemplateChecks.h"
@@ -12,9 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TemplateFile::Reading r = TemplateFile::Decode(bytes);
   if (!r.Ok()) {
     FUZZ_CHECK(!r.Error.empty());
+    FUZZ_CHECK((r.Result == TemplateFile::Reading::Status::OtherHead) == !TemplateFile::HasHead(bytes));
     return 0;
   }
   FUZZ_CHECK(TemplateFile::HasHead(bytes));
+  FUZZ_CHECK(r.Value.Graphs.Count() <= TemplateFile::kMaxGraphs);
 
   String encoded;
   FUZZ_CHECK(TemplateFile::Encode(r.Value, &encoded));

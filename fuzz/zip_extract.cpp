@@ -5,31 +5,9 @@
 #include "fuzz/ZipSupport.h"
 
 #include <filesystem>
-#include <map>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// Every path under root, but those under skip, with its kind and size.
-std::map<std::string, std::string> Tree(const std::string& root, const std::string& skip) {
-  std::map<std::string, std::string> out;
-  std::error_code ec;
-  for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    const std::string p = it->path().string();
-    if (p == skip) {
-      it.disable_recursion_pending();
-      continue;
-    }
-    const auto st = it->symlink_status(ec);
-    out[p] = std::to_string(static_cast<int>(st.type())) + " " +
-             (st.type() == fs::file_type::regular ? std::to_string(it->file_size(ec)) : "");
-  }
-  return out;
-}
-
-}  // namespace
+using fuzz::Tree;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Ref<ZipArchive> a = fuzz::OpenArchive(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -12,6 +12,13 @@
 namespace {
 const char* const kWriteError = "An Error Occurred While Writing The Template File.";
 
+// Why a file that was read opens no page.
+String RefusalMessage(const TemplateFile::Reading& r, const String& fileName) {
+  if (r.Result == TemplateFile::Reading::Status::OtherHead)
+    return "The File \"" + fileName + "\" Is Not A Template File. It Was Not Opened.";
+  return "The Template File \"" + fileName + "\" Is Damaged. It Was Not Opened.";
+}
+
 // The graphs of the shown page in the order of their numbers, each with all
 // its items.
 TemplateFile::Page ShownPage(class Window1& w) {
@@ -102,6 +109,7 @@ void Window1::OpenTemp(const Ref<FolderItem>& file) {
   }
   tab->Value(back);
   ResizeGraphs();
+  if (!r.Ok()) MsgBox(RefusalMessage(r, source->Name()));
 }
 
 void Window1::NewTemp() {

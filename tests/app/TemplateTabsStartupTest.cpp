@@ -48,3 +48,27 @@ TEST_F(ShellTest, StartUpReopensTheListedTemplatesAndTheNextQuitListsThem) {
   EXPECT_EQ(r.Values.TabNames, (Array<String>{"Boost", "Fuel Map"}));
   EXPECT_TRUE(r.Values.Agreed);
 }
+
+// A listed template that the reader refuses opens no tab and is named in a
+// message; the tabs listed after it still open.
+TEST_F(ShellTest, StartUpSaysWhichListedTemplateCouldNotBeOpened) {
+  const String one = ReadFile(testsupport::Fixture("commands/one-item.tvt"));
+  const String damaged = one.substr(0, one.size() - 4);
+  fs::create_directories(DataFolder() + "/Templates");
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Cut.tvt", damaged));
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Fuel Map.tvt", one));
+  PrefsFile::Contents c;
+  c.TabNames = {"Cut", "Fuel Map"};
+  c.Agreed = true;
+  ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
+
+  App()->Event_Open();
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{"The Template File \"Cut.tvt\" Is Damaged. It Was Not Opened."});
+  EXPECT_FALSE(App()->Quitting());
+  Ref<class Window1> w = Window1();
+  ASSERT_EQ(w->Tab()->PanelCount(), 2);
+  EXPECT_EQ(w->Tab()->Caption(1), "Fuel Map");
+  EXPECT_EQ(w->Tab()->Value(), 0);
+  EXPECT_EQ(w->GCount, 2);
+  EXPECT_EQ(ReadFile(DataFolder() + "/Templates/Cut.tvt"), damaged);
+}

@@ -92,36 +92,48 @@ TEST(TemplateCodec, DuplicateNamesMergeAsTheGraphSetsThem) {
 }
 
 TEST(TemplateCodec, RefusalTable) {
+  using S = Reading::Status;
   const String good = Fixture("two-graphs.tvt");
   auto withCount = [](const char* count) { return String("\x06TVTEMP\x01", 8) + String(count, 2); };
+  // n graphs of 0 items each.
+  auto emptyGraphs = [](Int32 n) {
+    String b("\x06TVTEMP\x01", 8);
+    b += static_cast<char>(n >> 8);
+    b += static_cast<char>(n & 0xFF);
+    return b + String(static_cast<size_t>(2 * n), '\0');
+  };
   struct Case {
     const char* what;
     String bytes;
-    bool ok;
+    S status;
     Int64 graphs;
   } cases[] = {
-      {"empty", "", false, 0},
-      {"another tag", String("\x06TVTEMQ\x01\x00\x00", 10), false, 0},
-      {"lower-case tag", String("\x06tvtemp\x01\x00\x00", 10), false, 0},
-      {"another tag length", String("\x07TVTEMPS\x01\x00\x00", 11), false, 0},
-      {"a text file", "Interval (ms),RPM\n", false, 0},
-      {"another version byte", String("\x06TVTEMP\x09\x00\x00", 10), true, 0},
-      {"graph count 0", withCount("\x00\x00"), true, 0},
-      {"graph count -1", withCount("\xFF\xFF"), true, 0},
-      {"graph count -32768", withCount("\x80\x00"), true, 0},
-      {"a graph that holds 0 items", withCount("\x00\x01") + String("\x00\x00", 2), true, 1},
-      {"a graph that holds -5 items", withCount("\x00\x01") + String("\xFF\xFB", 2), true, 1},
-      {"graph count past the end", withCount("\x00\x02") + String("\x00\x00", 2), false, 0},
-      {"item count past the end", withCount("\x00\x01") + String("\x7F\xFF", 2), false, 0},
-      {"name length past the end", withCount("\x00\x01") + String("\x00\x01\xFF", 3) + "abc", false, 0},
-      {"bytes after the last record", good + "tail", true, 2},
+      {"empty", "", S::OtherHead, 0},
+      {"another tag", String("\x06TVTEMQ\x01\x00\x00", 10), S::OtherHead, 0},
+      {"lower-case tag", String("\x06tvtemp\x01\x00\x00", 10), S::OtherHead, 0},
+      {"another tag length", String("\x07TVTEMPS\x01\x00\x00", 11), S::OtherHead, 0},
+      {"a text file", "Interval (ms),RPM\n", S::OtherHead, 0},
+      {"cut inside the tag", String("\x06TVT", 4), S::Damaged, 0},
+      {"another version byte", String("\x06TVTEMP\x09\x00\x00", 10), S::Ok, 0},
+      {"graph count 0", withCount("\x00\x00"), S::Ok, 0},
+      {"graph count -1", withCount("\xFF\xFF"), S::Ok, 0},
+      {"graph count -32768", withCount("\x80\x00"), S::Ok, 0},
+      {"a graph that holds 0 items", withCount("\x00\x01") + String("\x00\x00", 2), S::Ok, 1},
+      {"a graph that holds -5 items", withCount("\x00\x01") + String("\xFF\xFB", 2), S::Ok, 1},
+      {"graph count past the end", withCount("\x00\x02") + String("\x00\x00", 2), S::Damaged, 0},
+      {"item count past the end", withCount("\x00\x01") + String("\x7F\xFF", 2), S::Damaged, 0},
+      {"name length past the end", withCount("\x00\x01") + String("\x00\x01\xFF", 3) + "abc", S::Damaged, 0},
+      {"bytes after the last record", good + "tail", S::Ok, 2},
+      {"as many graphs as a page shows", emptyGraphs(kMaxGraphs), S::Ok, kMaxGraphs},
+      {"one graph more, every record there", emptyGraphs(kMaxGraphs + 1), S::Damaged, 0},
+      {"the most a count can say", emptyGraphs(kMaxCount), S::Damaged, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Reading r = Decode(c.bytes);
-    EXPECT_EQ(r.Ok(), c.ok) << r.Error;
+    EXPECT_EQ(r.Result, c.status) << r.Error;
     EXPECT_EQ(r.Value.Graphs.Count(), c.graphs);
-    if (!c.ok) {
+    if (!r.Ok()) {
       EXPECT_FALSE(r.Error.empty());
     }
   }
@@ -131,6 +143,7 @@ TEST(TemplateCodec, RefusalTable) {
     }
   }
   EXPECT_NE(Decode("Interval (ms),RPM\n").Error.find("another head"), String::npos);
+  EXPECT_NE(Decode(emptyGraphs(kMaxGraphs + 1)).Error.find("257 graphs"), String::npos);
 }
 
 // Every cut of a good file is refused and yields no page at all.
@@ -169,7 +182,8 @@ TEST(TemplateCodec, LongNamesAreCutAtACharacterBoundary) {
   }
 }
 
-TEST(TemplateCodec, CountsBeyond16BitsAreNotWritten) {
+// The writer writes nothing that the reader would refuse.
+TEST(TemplateCodec, PagesBeyondTheLimitsAreNotWritten) {
   Page p;
   p.Graphs.Append(GraphRecord{});
   p.Graphs[0].Items = Array<ItemRecord>::WithUbound(kMaxCount - 1);
@@ -178,6 +192,15 @@ TEST(TemplateCodec, CountsBeyond16BitsAreNotWritten) {
   p.Graphs[0].Items.Append(ItemRecord{});
   out = "kept";
   EXPECT_FALSE(Encode(p, &out));
+  EXPECT_EQ(out, "kept");
+
+  Page many;
+  many.Graphs = Array<GraphRecord>::WithUbound(kMaxGraphs - 1);
+  ASSERT_TRUE(Encode(many, &out));
+  EXPECT_TRUE(Decode(out).Ok());
+  many.Graphs.Append(GraphRecord{});
+  out = "kept";
+  EXPECT_FALSE(Encode(many, &out));
   EXPECT_EQ(out, "kept");
 }
 

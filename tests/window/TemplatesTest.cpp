@@ -219,31 +219,58 @@ TEST_F(TemplatesTest, OpenTempAsksWithTheOpenDialog) {
   EXPECT_EQ(Looks(*PanelsOf(*w, 1)[0]), (std::vector<Look>{{"RPM", true, 0, 8000, 0xFF8000}}));
 }
 
-// A missing or unreadable file changes nothing; a refused one (another head,
-// a file cut short) adds nothing and shows page 0.
-TEST_F(TemplatesTest, RefusedFilesBuildNothing) {
+// A missing or unreadable file changes nothing and says nothing; a refused one
+// (another head, a file cut short, more graphs than a page shows) adds
+// nothing, shows page 0 and says why, naming the file.
+TEST_F(TemplatesTest, RefusedFilesBuildNothingAndSaySo) {
   auto w = Main();
   ShowNewPage(*w, "Other");
   w->AddGraph();
   ASSERT_EQ(w->GCount, 2);
   const String good = Fixture("two-graphs.tvt");
+  // 257 graphs of no items, every record there.
+  String many("\x06TVTEMP\x01\x01\x01", 10);
+  many += String(2 * 257, '\0');
   Put("text.tvt", "Interval (ms),RPM\n");
   Put("short.tvt", good.substr(0, good.size() - 1));
   Put("counts.tvt", String("\x06TVTEMP\x01\x7F\xFF", 10));
+  Put("many.tvt", many);
   fs::create_directories(Templates() + "/folder.tvt");
 
   for (const char* name : {"missing.tvt", "folder.tvt"}) {
     w->OpenTemp(In(name));
     EXPECT_EQ(w->Tab()->Value(), 1) << name;
   }
-  for (const char* name : {"text.tvt", "short.tvt", "counts.tvt"}) {
-    w->Tab()->Value(1);
-    w->OpenTemp(In(name));
-    EXPECT_EQ(w->Tab()->Value(), 0) << name;
-    EXPECT_EQ(w->Tab()->PanelCount(), 2) << name;
-    EXPECT_EQ(w->GCount, 2) << name;
-  }
   EXPECT_TRUE(Responder::Shown().empty());
+  const struct {
+    const char* name;
+    const char* message;
+  } refused[] = {
+      {"text.tvt", "The File \"text.tvt\" Is Not A Template File. It Was Not Opened."},
+      {"short.tvt", "The Template File \"short.tvt\" Is Damaged. It Was Not Opened."},
+      {"counts.tvt", "The Template File \"counts.tvt\" Is Damaged. It Was Not Opened."},
+      {"many.tvt", "The Template File \"many.tvt\" Is Damaged. It Was Not Opened."},
+  };
+  for (const auto& c : refused) {
+    Responder::Reset();
+    w->Tab()->Value(1);
+    w->OpenTemp(In(c.name));
+    EXPECT_EQ(w->Tab()->Value(), 0) << c.name;
+    EXPECT_EQ(w->Tab()->PanelCount(), 2) << c.name;
+    EXPECT_EQ(w->GCount, 2) << c.name;
+    EXPECT_EQ(Responder::Messages(), std::vector<String>{c.message});
+  }
+
+  // Chosen in the open dialog, as "Open Template" asks.
+  Responder::Reset();
+  Responder::AnswerFile(Templates() + "/many.tvt");
+  w->OpenTemp(nil);
+  EXPECT_EQ(w->Tab()->PanelCount(), 2);
+  EXPECT_EQ(w->GCount, 2);
+  ASSERT_EQ(Responder::Shown().size(), 2u);
+  EXPECT_EQ(Responder::Shown()[0].Kind, "OpenDialog");
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{refused[3].message});
+  EXPECT_EQ(testsupport::ReadFile(Templates() + "/many.tvt"), many) << "the file keeps its bytes";
 }
 
 TEST_F(TemplatesTest, CaptionIsTheFileNameWithoutItsFinalExtension) {
