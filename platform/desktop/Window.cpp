@@ -642,7 +642,10 @@ void Window::ShowModal() {
   if (d.state != Impl::Open && d.state != Impl::Building) return;
   auto keep = shared_from_this();
   d.modal = true;
-  if (d.topWidget) {
+  // Qt takes a new modality only at the next show. A window that is already
+  // modal stays up: hiding and mapping it again at once leaves it unmapped
+  // under some window managers (icewm), the prompt never seen.
+  if (d.topWidget && d.topWidget->windowModality() != Qt::ApplicationModal) {
     const bool wasVisible = d.topWidget->isVisible();
     if (wasVisible) d.topWidget->hide();
     d.topWidget->setWindowModality(Qt::ApplicationModal);

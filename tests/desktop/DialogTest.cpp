@@ -9,7 +9,9 @@
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -151,6 +153,35 @@ TEST(Dialogs, AModalWindowIsAnsweredByPressingANamedButton) {
   EXPECT_EQ(first.Items, (std::vector<String>{"Msg=Would you like to import any items?", "YESBTN=Yes", "NOBTN=No"}));
   EXPECT_EQ(Responder::Shown()[2].Title, "Enter A Name");
   EXPECT_TRUE(OpenWindows().Empty());
+}
+
+// A modal window that is already on screen is not hidden and mapped again to
+// become modal: some window managers then leave it unmapped.
+TEST(Dialogs, AModalWindowAlreadyShownStaysUp) {
+  auto w = WindowAccessor<AskWin>();
+  QApplication::processEvents();
+  QWidget* top = qtaccess::Widget(*w);
+  ASSERT_TRUE(top && top->isVisible());
+  struct Count : QObject {
+    int shows = 0, hides = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Show) ++shows;
+      if (e->type() == QEvent::Hide) ++hides;
+      return false;
+    }
+  } count;
+  top->installEventFilter(&count);
+  int hidesBeforePress = -1;
+  QTimer::singleShot(0, [&] {
+    hidesBeforePress = count.hides;
+    w->ControlNamed<PushButton>("YESBTN")->Push();
+  });
+  Responder::Disable();
+  const Boolean reply = w->Confirm("Already shown?");
+  Responder::Enable([](const String& what) { ADD_FAILURE() << what; });
+  EXPECT_TRUE(reply);
+  EXPECT_EQ(hidesBeforePress, 0);
+  EXPECT_EQ(count.shows, 0);
 }
 
 TEST(Dialogs, AModalWindowWithNoQueuedPressFailsAndCloses) {
