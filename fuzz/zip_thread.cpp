@@ -12,7 +12,6 @@
 #include "platform/desktop/Responder.h"
 #include "zip/ZipThread.h"
 
-#include <unistd.h>
 #include <algorithm>
 #include <filesystem>
 
@@ -24,19 +23,6 @@ const String kNoRoom = "There is not enough free space at the destination to ext
 const String kTruncatedNames =
     "One or more extracted files may have truncated names because they were longer than 31 bytes";
 
-// Runs the cooperative threads as the event loop would, until the job ends.
-void WaitFor(const ZipThread& job) {
-  while (!job.done) {
-    if (ThreadScheduler::HasReady()) {
-      ThreadScheduler::RunSlice(50);
-      ThreadScheduler::RethrowPending();
-      continue;
-    }
-    const Int64 wait = ThreadScheduler::MicrosUntilNextWake();
-    if (wait < 0 && ThreadScheduler::LiveThreads() == 0) break;
-    usleep(static_cast<useconds_t>(std::clamp<Int64>(wait, 100, 10000)));
-  }
-}
 
 UInt64 BytesBelow(const std::string& root) {
   UInt64 n = 0;
@@ -72,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const Ref<ZipThread> job = New<ZipThread>();
   job->Decompress(archive, New<FolderItem>(base), true);
-  WaitFor(*job);
+  ThreadScheduler::RunUntil([&] { return bool(job->done); });
 
   FUZZ_CHECK(job->done);
   FUZZ_CHECK(!archive->IsOpen());

@@ -4,7 +4,6 @@
 #include "model/File.h"
 #include "model/Globe.h"
 #include "platform/Numbers.h"
-#include "platform/Statistics.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
 #include "platform/Workers.h"
@@ -176,17 +175,7 @@ void Graph::PrepareStatistics() {
   }
   // Small channels are taken one by one as the build meets them.
   if (samples < kParallelStatistics || workers::Count() == 1) return;
-  workers::ForEach(todo.size(), [&](size_t k, size_t) {
-    Item& l = *todo[k];
-    const Array<Double>& v = l.Vals;
-    const SampleStats st = TakeStatistics(v.data(), v.Count());
-    l.ValStats.Min = st.Min;
-    l.ValStats.Avg = st.Avg;
-    l.ValStats.Max = st.Max;
-    l.ValStats.Of = v.data();
-    l.ValStats.Count = v.Count();
-    l.ValStats.Valid = true;
-  });
+  workers::ForEach(todo.size(), [&](size_t k, size_t) { todo[k]->TakeValStats(); });
 }
 
 void Graph::StartBuild(Int32 w, Int32 h) {

@@ -2,7 +2,6 @@
 
 #include "platform/Memory.h"
 
-#include "platform/Statistics.h"
 #include "platform/Text.h"
 
 namespace {
@@ -235,17 +234,7 @@ void TakeItemStatistics(File& log) {
     items.push_back(item);
     samples += item->Vals.Count();
   }
-  auto take = [&](size_t k, size_t) {
-    Item& item = *items[k];
-    const Array<Double>& v = item.Vals;
-    const SampleStats s = TakeStatistics(v.data(), v.Count());
-    item.ValStats.Min = s.Min;
-    item.ValStats.Avg = s.Avg;
-    item.ValStats.Max = s.Max;
-    item.ValStats.Of = v.data();
-    item.ValStats.Count = v.Count();
-    item.ValStats.Valid = true;
-  };
+  auto take = [&](size_t k, size_t) { items[k]->TakeValStats(); };
   if (samples < (Int64{1} << 20) || workers::Count() == 1) {
     for (size_t k = 0; k < items.size(); ++k) {
       take(k, 0);

@@ -1,6 +1,18 @@
 #include "model/Item.h"
 
+#include "platform/Statistics.h"
 #include "platform/Thread.h"
+
+void Item::TakeValStats() {
+  const Array<Double>& v = Vals;
+  const SampleStats s = TakeStatistics(v.data(), v.Count());
+  ValStats.Min = s.Min;
+  ValStats.Avg = s.Avg;
+  ValStats.Max = s.Max;
+  ValStats.Of = v.data();
+  ValStats.Count = v.Count();
+  ValStats.Valid = true;
+}
 
 Ref<Item> Item::CopyLook() const {
   auto copy = New<Item>();

@@ -39,6 +39,8 @@ public:
     const Double* Of = nullptr;  // the samples they were taken of
     Int64 Count = 0;
   } ValStats;
+  // Takes ValStats of all the samples in Vals.
+  void TakeValStats();
   // FMin, FAvg and FMax hold the statistics of all samples; set by the first
   // graph that draws the item, also when all three are 0.
   Boolean StatsTaken = false;

@@ -527,6 +527,19 @@ void RethrowPending() {
 
 bool HasPending() { return !sched().pending.empty(); }
 
+void RunUntil(const std::function<bool()>& done) {
+  while (!done()) {
+    if (HasReady()) {
+      RunSlice(50);
+      RethrowPending();
+      continue;
+    }
+    const Int64 wait = MicrosUntilNextWake();
+    if (wait < 0 && LiveThreads() == 0) break;
+    usleep(static_cast<useconds_t>(std::clamp<Int64>(wait, 100, 10000)));
+  }
+}
+
 void SleepInFiber(Int32 ms) {
   if (Thread::Impl* t = sched().current) sleepRunning(t, ms, false);
 }

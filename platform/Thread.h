@@ -94,4 +94,8 @@ Int32 LiveThreads();
 // The base slice, 3000 us by default; 0 switches at every yield (tests).
 void SetSliceMicros(Int64 us);
 Int64 SliceMicros();
+// Without an event loop: runs the threads as the loop would, sleeping while
+// every thread sleeps, until done() or no thread is left. Raises an exception
+// that left a thread's body.
+void RunUntil(const std::function<bool()>& done);
 }  // namespace ThreadScheduler
