@@ -4,10 +4,12 @@
 //   telvane-probe render FILE OUT.png [W H]      the picture after opening it
 //   telvane-probe template FILE [OUT]            what the template reader makes of it
 //   telvane-probe unzip ARCHIVE DEST             the archive extracted (bench/ProbeUnzip.h)
+//   telvane-probe zip DIR ARCHIVE                a new archive of the folder (bench/ProbeZip.h)
 #include "bench/Probe.h"
 #include "bench/ProbeRender.h"
 #include "bench/ProbeTemplate.h"
 #include "bench/ProbeUnzip.h"
+#include "bench/ProbeZip.h"
 #include "commands/OpenLog.h"
 #include "model/Globe.h"
 #include "platform/FolderItem.h"
@@ -36,7 +38,8 @@ int Usage() {
                "usage: telvane-probe import FILE\n"
                "       telvane-probe render FILE OUT.png [WIDTH HEIGHT]\n"
                "       telvane-probe template FILE [OUT]\n"
-               "       telvane-probe unzip ARCHIVE DEST\n");
+               "       telvane-probe unzip ARCHIVE DEST\n"
+               "       telvane-probe zip DIR ARCHIVE\n");
   return 1;
 }
 
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "template")
       return probe::RunTemplate(argv[2], argc == 4 ? argv[3] : nullptr);
     if (argc == 4 && std::string(argv[1]) == "unzip") return probe::RunUnzip(argv[2], argv[3]);
+    if (argc == 4 && std::string(argv[1]) == "zip") return probe::RunZip(argv[2], argv[3]);
     return Usage();
   } catch (const std::exception& e) {
     // The program's run-time exceptions, which its event dispatch would report.

@@ -1,5 +1,7 @@
 #include "commands/UpdateInstall.h"
 
+#include "platform/Thread.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,14 @@ Ref<FolderItem> MakeStaging(const FolderItem& folder) {
   if (!staging || !RemoveTree(*staging)) return nil;
   if (!staging->CreateAsFolder()) return nil;
   return staging;
+}
+
+Boolean HoldsSymbolicLink(ZipArchive& archive) {
+  for (Int32 i = 1; i <= archive.EntryCount(); ++i) {
+    if (archive.Entry(i)->IsSymbolicLink()) return true;
+    YieldToNextThread();
+  }
+  return false;
 }
 
 Boolean IsStartableBundle(const FolderItem& bundle) {

@@ -3,6 +3,7 @@
 // folder beside the program that the archive is extracted into, and the
 // renames that put the staged copy in place of the working one.
 #include "platform/FolderItem.h"
+#include "zip/ZipArchive.h"
 
 namespace UpdateInstall {
 // The program's bundle, and the name its previous copy is kept under.
@@ -17,6 +18,10 @@ Ref<FolderItem> MakeStaging(const FolderItem& folder);
 // Removes item and, for a folder, everything in it; a symbolic link is
 // removed, never followed. True when nothing of it is left.
 Boolean RemoveTree(const FolderItem& item);
+// An entry of the open archive says symbolic link. Extraction would write it
+// as a plain file holding the link's text, so a bundle that holds one would be
+// installed broken: such an archive is refused before anything is staged.
+Boolean HoldsSymbolicLink(ZipArchive& archive);
 // The staged copy is a bundle that can start: a folder "Telvane.app" (not a
 // link) holding the executable Contents/MacOS/Telvane.
 Boolean IsStartableBundle(const FolderItem& bundle);

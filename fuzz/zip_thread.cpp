@@ -4,9 +4,9 @@
 // volume has at most kRoom bytes free (FreeSpace is wrapped), so an archive
 // whose sizes add up to more is refused before anything is written. Nothing
 // outside the folder changes, no more is written than the entries' sizes add
-// up to, the job ends with its archive closed, and it succeeds exactly when
-// every entry was extracted, saying nothing but of cut names; a failure says
-// why in one message.
+// up to (their AppleDouble companions' included), the job ends with its
+// archive closed, and it succeeds exactly when every entry was extracted,
+// saying nothing but of cut names; a failure says why in one message.
 #include "fuzz/ZipSupport.h"
 #include "platform/Thread.h"
 #include "platform/desktop/Responder.h"
@@ -22,7 +22,6 @@ constexpr Int64 kRoom = Int64{8} << 20;
 const String kNoRoom = "There is not enough free space at the destination to extract the archive";
 const String kTruncatedNames =
     "One or more extracted files may have truncated names because they were longer than 31 bytes";
-
 
 UInt64 BytesBelow(const std::string& root) {
   UInt64 n = 0;
@@ -54,7 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto before = fuzz::Tree(home, base);
   const Int32 entries = archive->EntryCount();
   Double sum = 0;
-  for (Int32 i = 1; i <= entries; ++i) sum += static_cast<UInt32>(archive->Entry(i)->Size());
+  for (Int32 i = 1; i <= entries; ++i) {
+    const Ref<ZipEntry> e = archive->Entry(i);
+    sum += static_cast<UInt32>(e->Size());
+    if (const Ref<ZipEntry> companion = e->AppleDoubleEntry()) sum += static_cast<UInt32>(companion->Size());
+  }
 
   const Ref<ZipThread> job = New<ZipThread>();
   job->Decompress(archive, New<FolderItem>(base), true);

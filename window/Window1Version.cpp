@@ -24,6 +24,9 @@ const char* const kNotVerified =
 const char* const kNotNewer = "The Downloaded Update Is Not Newer Than Your Version. It Was Not Installed.";
 const char* const kNotInstalled =
     "The Update Could Not Be Installed. Your Copy Of The Telvane Software Was Not Changed.";
+const char* const kHoldsLink =
+    "The Update Could Not Be Installed Because It Holds A Symbolic Link. Your Copy Of The Telvane Software Was Not "
+    "Changed.";
 const char* const kOldCopyThere =
     "The Update Could Not Be Installed Because \"OLD Telvane.app\" Is Still Beside The Program. Move It To The Trash "
     "And Try Again.";
@@ -128,6 +131,11 @@ Ref<FolderItem> Window1::InstallUpdate(Int32 httpStatus, const Ref<FolderItem>& 
   Ref<ZipArchive> archive = New<ZipArchive>();
   if (!archive->Open(file, false)) {
     MsgBox(archive->ErrorMessage());
+    return nil;
+  }
+  if (HoldsSymbolicLink(*archive)) {
+    archive->Close();
+    MsgBox(kHoldsLink);
     return nil;
   }
   Ref<FolderItem> folder = SpecialFolder::CurrentFolder();

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "platform/SafeFiles.h"
 #include "zip/MacFileServices.h"
 
 namespace {
@@ -173,6 +174,117 @@ void RsrcForkWriter::ClearError() { errCode = 0; }
 Boolean RsrcForkWriter::Flush() {
   if (refnum == 0) throw RuntimeException();
   return errCode == 0;
+}
+
+// ---------------------------------------------------------------------------
+// AppleDoubleWriter
+
+namespace {
+constexpr UInt32 kAppleDoubleMagic = 0x00051607;
+constexpr UInt32 kAppleDoubleVersion = 0x00020000;
+constexpr UInt32 kFinderInfoId = 9, kResourceForkId = 2;
+constexpr Int64 kFinderInfoAt = 50, kFinderInfoLength = 32, kForkAt = 82;
+// The resource fork entry's length field.
+constexpr Int64 kForkLengthAt = 46;
+}  // namespace
+
+AppleDoubleWriter::AppleDoubleWriter(const Ref<FolderItem>& companion_) : companion(companion_) {}
+
+AppleDoubleWriter::~AppleDoubleWriter() {
+  try {
+    Close();
+    if (part) part->Delete();
+  } catch (const RuntimeException&) {
+  }
+}
+
+Boolean AppleDoubleWriter::Open() {
+  if (bs) return true;
+  if (part) part->Delete();
+  part = companion ? CreateTemporarySibling(*companion) : nil;
+  bs = part ? part->OpenAsBinaryFile(true) : nil;
+  error = !bs;
+  if (error) return false;
+  bs->LittleEndian = false;
+  bs->WriteUInt32(kAppleDoubleMagic);
+  bs->WriteUInt32(kAppleDoubleVersion);
+  bs->Write(String(16, '\0'));
+  bs->WriteUInt16(2);
+  bs->WriteUInt32(kFinderInfoId);
+  bs->WriteUInt32(static_cast<UInt32>(kFinderInfoAt));
+  bs->WriteUInt32(static_cast<UInt32>(kFinderInfoLength));
+  bs->WriteUInt32(kResourceForkId);
+  bs->WriteUInt32(static_cast<UInt32>(kForkAt));
+  bs->WriteUInt32(0);
+  bs->Write(String(static_cast<size_t>(kFinderInfoLength), '\0'));
+  forkLength = 0;
+  error = bs->WriteError() || bs->Position() != kForkAt;
+  return !error;
+}
+
+Boolean AppleDoubleWriter::Write(std::string_view data) {
+  if (!bs) throw RuntimeException();
+  bs->Write(data);
+  forkLength += static_cast<Int64>(data.size());
+  if (bs->WriteError()) error = true;
+  return !error;
+}
+
+Boolean AppleDoubleWriter::Close() {
+  if (!bs) return !error;
+  if (bs->Length() != kForkAt + forkLength) error = true;
+  bs->SetPosition(kForkLengthAt);
+  bs->WriteUInt32(static_cast<UInt32>(forkLength));
+  if (bs->WriteError() || !bs->Close()) error = true;
+  bs = nil;
+  return !error;
+}
+
+void AppleDoubleWriter::GetErrorDescription(Int32& code, String& message) {
+  code = error ? -1 : 0;
+  message = error ? kWriteError : "";
+}
+
+Boolean AppleDoubleWriter::Skip(Int32 count) {
+  if (!bs) throw RuntimeException();
+  if (count <= 0) return !error;
+  forkLength += count;
+  bs->SetLength(kForkAt + forkLength);
+  bs->SetPosition(kForkAt + forkLength);
+  return !error;
+}
+
+void AppleDoubleWriter::ClearError() { error = false; }
+
+Boolean AppleDoubleWriter::Flush() {
+  if (!bs) throw RuntimeException();
+  return !error;
+}
+
+Boolean AppleDoubleWriter::Place(const Ref<MemoryBlock>& macHeader) {
+  if (!Close()) return false;
+  if (!part) return true;
+  if (macHeader && macHeader->Size() >= 108) {
+    MemoryBlock h = *macHeader;
+    h.LittleEndian = false;
+    // Type, creator, Finder flags, location and folder, then the script of
+    // the name and the extended flags, where the archive reader takes them
+    // from.
+    String info = h.StringValue(65, 16);
+    info[9] = static_cast<char>(h.UInt8Value(101));
+    info.resize(static_cast<size_t>(kFinderInfoLength), '\0');
+    info[24] = static_cast<char>(h.UInt8Value(106));
+    info[25] = static_cast<char>(h.UInt8Value(107));
+    Ref<BinaryStream> s = part->OpenAsBinaryFile(true);
+    if (!s) return false;
+    s->SetPosition(kFinderInfoAt);
+    s->Write(info);
+    const Boolean written = !s->WriteError();
+    if (!s->Close() || !written) return false;
+  }
+  if (RenameReplacing(*part, *companion) != 0) return false;
+  part = nil;
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -61,12 +61,14 @@ public:
 
   // Add one file or folder under its own name at the top ("Docs/" for a
   // folder), or under rawPath; the result is the new entry's index, else 0
-  // or a negative code with the reason in ErrorMessage.
+  // or a negative code with the reason in ErrorMessage. A FIFO, device or
+  // socket is refused.
   virtual Int32 AddItemToRoot(const Ref<FolderItem>& item, Int32 mbMode);
   virtual Int32 AddItemWithRawPath(const Ref<FolderItem>& item, std::string_view rawPath, Int32 mbMode);
   // Adds everything inside folder, depth first, under path (normalised to
   // end in one "/"); the folder itself gets no member, nor does the archive's
-  // own file.
+  // own file. Only files and folders are taken: FIFOs, devices and sockets
+  // are passed over.
   virtual Boolean AddFolderContents(const Ref<FolderItem>& folder, std::string_view path, Int32 mbMode,
                                     Boolean followAliases);
   // One member from the caller's streams (unopened); a resource fork only

@@ -23,9 +23,18 @@ constexpr const char* kFolderException = "Unexpected error (exception) in 'z_add
 constexpr const char* kDuplicateFailed = "An unexpected error occured while adding a duplicate item";
 constexpr const char* kDuplicateExtra = "The extra field must be as long as the duplicated entry's";
 
+constexpr const char* kNotAFile = "Only files and folders can be stored";
+
 constexpr Int32 kUnixHost = 3;
 constexpr Int32 kFileTypeMask = 0170000;
 constexpr Int32 kSymbolicLink = 0120000;
+
+// A FIFO, a device or a socket (a link followed): nothing to store, and
+// opening a FIFO waits for a writer that may never come.
+bool isSpecialFile(const FolderItem& item) {
+  struct stat st;
+  return stat(item.NativePath().c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
 }  // namespace
 
 Int32 ZipArchive::AddItemToRoot(const Ref<FolderItem>& item, Int32 mbMode) {
@@ -72,6 +81,10 @@ Int32 ZipArchive::z_addItem(const Ref<FolderItem>& item, std::string_view rawPat
       return 0;
     }
     const bool folder = item->Directory();
+    if (!folder && !sizeOnly && isSpecialFile(*item)) {
+      errmsg = kNotAFile;
+      return -2;
+    }
     const Int64 dataLength = folder ? 0 : item->Length();
     Int64 rsrcLength = 0;
     if (!folder && mbMode > 0) rsrcLength = std::max<Int64>(ResourceForkLength(*item), 0);
@@ -139,7 +152,7 @@ Int32 ZipArchive::z_addFolder(const Ref<FolderItem>& folder, std::string_view ra
       }
       if (child->Directory()) {
         folders.Append(child);
-      } else if (!isArchiveFile(child)) {
+      } else if (!isSpecialFile(*child) && !isArchiveFile(child)) {
         files.Append(child);
       }
     }

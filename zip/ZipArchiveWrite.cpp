@@ -78,6 +78,10 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
       return -2;
     }
     const Int32 method = total > 0 ? 8 : 0;
+    // Flag bit 11 tells other readers that a name with bytes above 127 is
+    // UTF-8, not code page 437.
+    const Boolean utf8Name = *d->archiveEncoding == *Encodings::UTF8() &&
+                             std::any_of(storedName.begin(), storedName.end(), [](char c) { return (c & 0x80) != 0; });
 
     Ref<MemoryBlock> header = NewMemoryBlock(kCentralHeaderSize);
     header->LittleEndian = true;
@@ -85,14 +89,15 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
     header->SetUInt8Value(4, 20);
     header->SetUInt8Value(5, static_cast<UInt8>(d->defaultOSMadeBy & 0xFF));
     header->SetUInt16Value(6, 20);
-    header->SetUInt16Value(8, 0);
+    header->SetUInt16Value(8, utf8Name ? 0x0800 : 0);
     header->SetUInt16Value(10, static_cast<UInt16>(method));
     header->SetUInt16Value(12, static_cast<UInt16>(dosTime));
     header->SetUInt16Value(14, static_cast<UInt16>(dosDate));
     header->SetInt32Value(24, total);
     header->SetUInt16Value(28, static_cast<UInt16>(storedName.size()));
     header->SetUInt16Value(30, static_cast<UInt16>(extraData.size()));
-    header->SetInt32Value(38, *d->archiveEncoding == *Encodings::UTF8() ? 1 : 0);
+    // No MS-DOS attributes: bit 0 would make other tools extract read-only.
+    header->SetInt32Value(38, 0);
 
     Ref<ZipEntry> entry = New<ZipEntry>(d, header, storedName, extra, "");
     d->dirty = true;

@@ -183,3 +183,13 @@ Int32 ZipEntry::UTCOffsetInMinutes() {
   localtime_r(&now, &local);
   return static_cast<Int32>(local.tm_gmtoff / 60);
 }
+
+Boolean ZipEntry::IsSymbolicLink() {
+  // The hosts whose modes extraction honours (MS-DOS, Unix, Macintosh), and
+  // the other Unix-like ones of the format's table: BeOS and OS X.
+  const Int32 host = OSMadeBy();
+  if (host != 0 && host != 3 && host != 7 && host != 16 && host != 19) return false;
+  return (d->shiftRight16(ExternalFileAttributes()) & 0170000) == 0120000;
+}
+
+Ref<ZipEntry> ZipEntry::AppleDoubleEntry() { return appleDoubleEntry; }

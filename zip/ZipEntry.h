@@ -84,7 +84,8 @@ public:
   virtual String Name();
   virtual Int32 ExternalFileAttributes();
   virtual void SetExternalFileAttributes(Int32 value);
-  // The stored Unix mode, when the external attributes hold one (bit 31).
+  // The stored Unix mode, when the external attributes hold one: bit 31, or
+  // permission bits without a file type on a file entry.
   virtual Boolean ApplyUnixPermissions(const Ref<FolderItem>& item);
   // Writes the entry to dest: a folder, or a file written beside it and put
   // in its place only when the whole member decoded and checked, so that a
@@ -99,6 +100,12 @@ public:
   virtual void z_setAppleDoubleEntry(const Ref<ZipEntry>& companion);
   // The local time zone's offset from UTC now, in minutes east.
   virtual Int32 UTCOffsetInMinutes();
+  // The stored Unix mode says symbolic link, from a host whose modes are
+  // Unix modes. Extraction writes such an entry as a plain file holding the
+  // link's text.
+  virtual Boolean IsSymbolicLink();
+  // The AppleDouble companion attached when the directory was read, or nil.
+  virtual Ref<ZipEntry> AppleDoubleEntry();
 
   // The last path component begins with "._" or the first is "__MACOSX".
   Boolean z_hasDittoName = false;

@@ -23,10 +23,22 @@ constexpr const char* kFolderInTheWay =
 constexpr const char* kAliasStays = "Destination exists as an alias file that can't be deleted";
 constexpr const char* kCreateFailed = "Creating destination file failed";
 constexpr const char* kLocked = "Destination file is write protected";
+constexpr const char* kCompanionFailed = "Creating destination rsrc fork failed";
 
 constexpr Int32 kExecuteMask = 0511;
 
 bool honoursUnixMode(Int32 host) { return host == 0 || host == 3 || host == 7; }
+
+constexpr Int32 kFileTypeBits = 0170000;
+
+// The high 16 bits hold a mode to apply: a regular file's or a link's (bit 31
+// set), or permission bits without a file type, as some writers store them.
+// A folder takes only the former: its mode is never applied.
+bool storesMode(Int32 attributes, Boolean folder) {
+  if (attributes < 0) return true;
+  const Int32 mode = static_cast<Int32>(static_cast<UInt32>(attributes) >> 16);
+  return !folder && mode != 0 && (mode & kFileTypeBits) == 0;
+}
 
 // Removes the file that holds a member's data unless it was put in place,
 // however the extraction ends.
@@ -80,7 +92,17 @@ Boolean ZipEntry::Extract(const Ref<FolderItem>& dest, Boolean decodeMacBinary, 
 
     Ref<SeqDataOutputStream> dataWriter = New<FileWriter>(isFolder ? dest : part.item);
     Ref<SeqDataOutputStream> rsrcWriter;
-    if (decodeMacBinary) rsrcWriter = New<RsrcForkWriter>(dest);
+    // This system has no resource forks: a file's goes to its AppleDouble
+    // companion "._NAME" beside it.
+    Ref<AppleDoubleWriter> companion;
+    if (decodeMacBinary && !isFolder) {
+      Ref<FolderItem> parent = dest->Parent();
+      Ref<FolderItem> place = parent ? parent->TrueChild("._" + dest->Name()) : nil;
+      companion = New<AppleDoubleWriter>(place);
+      rsrcWriter = companion;
+    } else if (decodeMacBinary) {
+      rsrcWriter = New<RsrcForkWriter>(dest);
+    }
     Ref<MemoryBlock> macHeader;
     if (!z_unzip(dataWriter, rsrcWriter, decodeMacBinary, isFolder, macHeader)) {
       // Only a folder this call made, and only while it is empty.
@@ -88,6 +110,10 @@ Boolean ZipEntry::Extract(const Ref<FolderItem>& dest, Boolean decodeMacBinary, 
       return false;
     }
     dataWriter = nil;
+    // The companion first: when it cannot be put in place, the file stays as
+    // it was too.
+    const Boolean hasCompanion = companion && companion->Written();
+    if (companion && !companion->Place(macHeader)) return fail(kCompanionFailed);
     if (part.item) {
       if (RenameReplacing(*part.item, *dest) != 0) return fail(kCreateFailed);
       part.item = nil;
@@ -100,7 +126,14 @@ Boolean ZipEntry::Extract(const Ref<FolderItem>& dest, Boolean decodeMacBinary, 
 
     String type, creator, name;
     if (macHeader) {
+      const String placedName = dest->Name();
       ApplyMacBinaryInformation(dest, macHeader);
+      // A file that took its Mac name takes its companion along.
+      if (hasCompanion && dest->Name() != placedName) {
+        if (Ref<FolderItem> parent = dest->Parent()) {
+          if (Ref<FolderItem> placed = parent->TrueChild("._" + placedName)) placed->SetName("._" + dest->Name());
+        }
+      }
     } else if (extra && extra->GetTypeCreatorName(type, creator, name)) {
       // Type and creator have no place on this system's files; the name is
       // text, handed on in the system font's Mac encoding.
@@ -111,7 +144,7 @@ Boolean ZipEntry::Extract(const Ref<FolderItem>& dest, Boolean decodeMacBinary, 
     }
 
     const Int32 attributes = ExternalFileAttributes();
-    if (attributes < 0 && honoursUnixMode(OSMadeBy())) {
+    if (storesMode(attributes, isFolder) && honoursUnixMode(OSMadeBy())) {
       ApplyUnixPermissions(dest, attributes);
     } else if (execForBinaries && !isFolder && !IsTextFile()) {
       if (Ref<MemoryBlock> ref = d->makeFSRef(dest)) d->updateUnixPermissions(ref, -1, kExecuteMask);
@@ -161,7 +194,7 @@ Ref<FolderItem> ZipEntry::MakeDestinationChild(const Ref<FolderItem>& item, std:
 
 Boolean ZipEntry::ApplyUnixPermissions(const Ref<FolderItem>& item) {
   const Int32 attributes = ExternalFileAttributes();
-  if (attributes < 0) return ApplyUnixPermissions(item, attributes);
+  if (storesMode(attributes, isFolder)) return ApplyUnixPermissions(item, attributes);
   return false;
 }
 

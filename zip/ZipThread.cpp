@@ -70,7 +70,10 @@ void ZipThread::decompressTask() {
   Double sum = 0;
   for (Int32 i = 1; i <= zar->EntryCount(); ++i) {
     // A size of 2 GiB or more reads negative: it counts as what it says.
-    sum += static_cast<UInt32>(zar->Entry(i)->Size());
+    Ref<ZipEntry> entry = zar->Entry(i);
+    sum += static_cast<UInt32>(entry->Size());
+    // A companion's resource fork is written beside its file.
+    if (Ref<ZipEntry> companion = entry->AppleDoubleEntry()) sum += static_cast<UInt32>(companion->Size());
     YieldToNextThread();
   }
   setTotal(sum);

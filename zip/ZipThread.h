@@ -14,8 +14,8 @@ public:
   ~ZipThread() override;
 
   // Starts extracting every entry of zar into the folder dest and returns at
-  // once. Nothing is written when the entries' sizes add up to more than
-  // dest's volume has free.
+  // once. Nothing is written when the entries' sizes (their AppleDouble
+  // companions' included) add up to more than dest's volume has free.
   virtual void Decompress(const Ref<ZipArchive>& zar, const Ref<FolderItem>& dest, Boolean decodeMacBinary);
   // Starts adding source at the top of zar, a folder with everything inside
   // it, and returns at once. Nothing is added when it would take 2 GiB or

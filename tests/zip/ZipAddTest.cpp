@@ -100,9 +100,9 @@ TEST(ZipAdd, AFolderReadsBackInInfoZipPythonAndOurReader) {
     ASSERT_TRUE(a.AddFolderContents(folder, a.Entry(index)->RawPath(), a.MacBinaryNever(), false)) << a.ErrorMessage();
     EXPECT_EQ(Paths(a), names);
     EXPECT_EQ(a.Entry(2)->OSMadeBy(), 3);
-    EXPECT_EQ(a.Entry(2)->ExternalFileAttributes(), static_cast<Int32>(0100644u << 16 | 1));
-    EXPECT_EQ(a.Entry(5)->ExternalFileAttributes(), static_cast<Int32>(0100755u << 16 | 1));
-    EXPECT_EQ(a.Entry(1)->ExternalFileAttributes(), static_cast<Int32>(040755u << 16 | 1));
+    EXPECT_EQ(a.Entry(2)->ExternalFileAttributes(), static_cast<Int32>(0100644u << 16));
+    EXPECT_EQ(a.Entry(5)->ExternalFileAttributes(), static_cast<Int32>(0100755u << 16));
+    EXPECT_EQ(a.Entry(1)->ExternalFileAttributes(), static_cast<Int32>(040755u << 16));
     ASSERT_TRUE(a.Close());
   }
 
@@ -299,7 +299,7 @@ TEST(ZipAdd, SingleItemsAndRefusals) {
   EXPECT_EQ(Paths(a), (std::vector<std::string>{"Docs/", "a-b", "plain", "with mode", "link", "Docs/"}));
   const struct {
     Int32 index, os, attributes, size;
-  } entries[] = {{1, 0, 1, 0}, {3, 0, 1, 1}, {4, 3, static_cast<Int32>(0100640u << 16 | 1), 1}, {5, 0, 1, 1}};
+  } entries[] = {{1, 0, 0, 0}, {3, 0, 0, 1}, {4, 3, static_cast<Int32>(0100640u << 16), 1}, {5, 0, 0, 1}};
   for (const auto& e : entries) {
     SCOPED_TRACE(e.index);
     EXPECT_EQ(a.Entry(e.index)->OSMadeBy(), e.os);

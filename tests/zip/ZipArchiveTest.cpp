@@ -136,7 +136,7 @@ TEST(ZipArchive, OpenForWriting) {
     ASSERT_EQ(Paths(r), std::vector<std::string>({"/"}));
     EXPECT_EQ(r.Entry(1)->Size(), 0);
     EXPECT_EQ(r.Entry(1)->CompressionMethod(), 0);
-    EXPECT_EQ(r.Entry(1)->ExternalFileAttributes(), 1);
+    EXPECT_EQ(r.Entry(1)->ExternalFileAttributes(), 0);
     EXPECT_TRUE(r.Entry(1)->Time().IsNil());
   }
   {

@@ -152,19 +152,28 @@ TEST(ZipExtract, UnixPermissions) {
   text.internal = 1;
   Member dos = file("dos.exe", "MZ", 0, 0);
   dos.external = 0x20;
+  // Written by this package before it stored no MS-DOS attributes: bit 0
+  // beside the mode, or alone.
+  Member older = file("older", "x", 0100640, 3), olderPlain = file("older-plain", "x", 0, 0);
+  older.external |= 1;
+  olderPlain.external = 1;
   Built b = Build({file("tool", "#!/bin/sh\n", 0104755), file("open", "x", 0101777), file("private", "x", 0100600), dos,
                    text, file("host10", "x", 0100700, 10), file("link", "../outside.txt", 0120777),
-                   file("folder/", "", 040700), file("plain", "x", 0, 0)});
+                   file("folder/", "", 040700), file("typeless-600", "x", 0600), file("typeless-755", "x", 0755),
+                   file("typeless-folder/", "", 0700), older, olderPlain, file("plain", "x", 0, 0)});
   Ref<ZipArchive> a = OpenBytes(b.bytes);
   const std::string root = FreshDir("perms");
   const struct {
     const char* path;
     mode_t mode;
   } cases[] = {
-      {"tool", 0100755},     {"open", 0100777},   {"private", 0100600}, {"dos.exe", 0100755},
-      {"text.txt", 0100644}, {"host10", 0100755}, {"link", 0100644},    {"folder", 040755},
+      {"tool", 0100755},         {"open", 0100777},         {"private", 0100600},        {"dos.exe", 0100755},
+      {"text.txt", 0100644},     {"host10", 0100755},       {"link", 0100644},           {"folder", 040755},
+      {"typeless-600", 0100600}, {"typeless-755", 0100755}, {"typeless-folder", 040755}, {"older", 0100640},
+      {"older-plain", 0100755},
   };
-  for (Int32 i = 1; i <= 8; ++i) {
+  const Int32 plain = a->EntryCount();
+  for (Int32 i = 1; i < plain; ++i) {
     Ref<ZipEntry> e = a->Entry(i);
     ASSERT_TRUE(e->Extract(e->MakeDestination(item(root), false))) << e->RawPath() << ": " << e->ErrorMessage();
   }
@@ -175,11 +184,13 @@ TEST(ZipExtract, UnixPermissions) {
   // of the file it replaces.
   WriteFile(root + "/plain", "old");
   ASSERT_EQ(chmod((root + "/plain").c_str(), 0640), 0);
-  ASSERT_TRUE(a->Entry(9)->Extract(item(root + "/plain"), true, false));
+  ASSERT_TRUE(a->Entry(plain)->Extract(item(root + "/plain"), true, false));
   EXPECT_EQ(ModeOf(root + "/plain"), 0100640u);
-  EXPECT_FALSE(a->Entry(9)->ApplyUnixPermissions(item(root + "/plain")));
+  EXPECT_FALSE(a->Entry(plain)->ApplyUnixPermissions(item(root + "/plain")));
   EXPECT_TRUE(a->Entry(1)->ApplyUnixPermissions(item(root + "/plain")));
   EXPECT_EQ(ModeOf(root + "/plain"), 0100755u);
+  EXPECT_TRUE(a->Entry(9)->ApplyUnixPermissions(item(root + "/plain")));
+  EXPECT_EQ(ModeOf(root + "/plain"), 0100600u);
   EXPECT_FALSE(a->Entry(1)->ApplyUnixPermissions(item(root + "/missing")));
 }
 
@@ -228,17 +239,60 @@ TEST(ZipExtract, MacBinaryAndAppleDoubleFiles) {
   if (oldTz) setenv("TZ", savedTz.c_str(), 1);
   else unsetenv("TZ");
   tzset();
+}
 
-  // A resource fork has nowhere to go here: that file fails, and goes.
+// A resource fork goes where Mac tools put it on a file system without forks:
+// an AppleDouble companion "._NAME" beside the file, which the reader pairs
+// with the file again.
+TEST(ZipExtract, AResourceForkGoesToAnAppleDoubleCompanion) {
   ZipArchive forked;
   ASSERT_TRUE(forked.Open(FixtureFile("macfork.zip"), false));
+  Ref<ZipEntry> e = forked.Entry(2);
+  Ref<MemoryBlock> source;
+  ASSERT_TRUE(e->GetMacBinaryHeader(source));
   const std::string out = FreshDir("macfork");
   ASSERT_TRUE(forked.Entry(1)->Extract(item(out + "/first.txt")));
-  EXPECT_FALSE(forked.Entry(2)->Extract(item(out + "/Forked")));
-  EXPECT_EQ(forked.Entry(2)->ErrorMessage(), "Opening destination rsrc fork failed");
-  EXPECT_EQ(Tree(out), std::set<std::string>{"first.txt"});
-  ASSERT_TRUE(forked.Entry(2)->Extract(item(out + "/Forked"), false));
-  EXPECT_EQ(item(out + "/Forked")->Length(), forked.Entry(2)->Size());
+  ASSERT_TRUE(e->Extract(item(out + "/Forked"))) << e->ErrorMessage();
+  EXPECT_EQ(Tree(out), (std::set<std::string>{"first.txt", "Forked", "._Forked"}));
+  EXPECT_EQ(ReadFile(out + "/Forked"), "data fork\n");
+  EXPECT_EQ(item(out + "/Forked")->ModificationDate()->TotalSeconds(), 3800000000.0);
+
+  Member data = file("Forked", ReadFile(out + "/Forked")), companion = file("._Forked", ReadFile(out + "/._Forked"));
+  companion.extra = UnixTimes(0, 0);
+  Ref<ZipArchive> paired = OpenBytes(Build({data, companion}).bytes);
+  ASSERT_EQ(paired->EntryCount(), 1);
+  auto dataFork = New<MemorySink>(), rsrcFork = New<MemorySink>();
+  Ref<MemoryBlock> header;
+  ASSERT_TRUE(paired->Entry(1)->Extract(true, dataFork, rsrcFork, header)) << paired->Entry(1)->ErrorMessage();
+  EXPECT_EQ(dataFork->bytes, "data fork\n");
+  EXPECT_EQ(rsrcFork->bytes, "resource fork bytes");
+  ASSERT_TRUE(header);
+  // Type, creator, Finder flags, location and folder; the low flag byte;
+  // script and extended flags.
+  const struct { Int64 at, length; } finder[] = {{65, 16}, {101, 1}, {106, 2}};
+  for (const auto& f : finder)
+    EXPECT_EQ(Hex(header->StringValue(f.at, f.length)), Hex(source->StringValue(f.at, f.length))) << f.at;
+  EXPECT_EQ(header->StringValue(65, 8), "APPLKvxq");
+
+  // Without MacBinary decoding the member is one file, as stored.
+  const std::string whole = FreshDir("macfork-whole");
+  ASSERT_TRUE(e->Extract(item(whole + "/Forked"), false));
+  EXPECT_EQ(item(whole + "/Forked")->Length(), e->Size());
+  EXPECT_EQ(Tree(whole), std::set<std::string>{"Forked"});
+
+  // A folder where the companion goes: the file fails, and nothing new is left.
+  const std::string blocked = FreshDir("macfork-blocked");
+  FreshDir("macfork-blocked/._Forked");
+  EXPECT_FALSE(e->Extract(item(blocked + "/Forked")));
+  EXPECT_EQ(e->ErrorMessage(), "Creating destination rsrc fork failed");
+  EXPECT_EQ(Tree(blocked), std::set<std::string>{"._Forked/"});
+
+  // A file that takes its Mac name takes its companion along.
+  ZipArchive maker;
+  Ref<ZipArchive> named = OpenBytes(Build({file("a-b", MacBinaryFile(maker, "a\\b", "data", "fork"))}).bytes);
+  const std::string renamed = FreshDir("macfork-renamed");
+  ASSERT_TRUE(named->Entry(1)->Extract(item(renamed + "/a-b"))) << named->Entry(1)->ErrorMessage();
+  EXPECT_EQ(Tree(renamed), (std::set<std::string>{"a\\b", "._a\\b"}));
 }
 
 TEST(ZipExtract, DamageAnywhereStaysInsideTheDestination) {

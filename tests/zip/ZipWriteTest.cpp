@@ -91,7 +91,7 @@ TEST(ZipWrite, MembersLieBackToBackAndReadBack) {
     EXPECT_EQ(h->UInt16Value(10), expect[i].method);
     EXPECT_EQ(static_cast<uint32_t>(h->Int32Value(16)), expect[i].data.empty() ? 0 : Crc(expect[i].data));
     EXPECT_EQ(h->Int32Value(24), static_cast<Int32>(expect[i].data.size()));
-    EXPECT_EQ(h->Int32Value(38), 1);  // UTF-8 names
+    EXPECT_EQ(h->Int32Value(38), 0);  // no MS-DOS attributes
     // Each local header begins where the member before it ends, and holds
     // the CRC-32 and both sizes.
     EXPECT_EQ(h->Int32Value(42), offset);
