@@ -31,6 +31,10 @@ const char* const kOldCopyThere =
     "The Update Could Not Be Installed Because \"OLD Telvane.app\" Is Still Beside The Program. Move It To The Trash "
     "And Try Again.";
 
+const char* const kHoldsLink =
+    "The Update Could Not Be Installed Because It Holds A Symbolic Link. Your Copy Of The Telvane Software Was Not "
+    "Changed.";
+
 const std::string kOldProgram = "#!/bin/sh\necho old\n";
 
 // The program's host, counting the preferences writes.
@@ -64,6 +68,16 @@ std::vector<ziptest::Member> NewCopy() {
   return {Entry("Telvane.app/", ""),
           Entry("Telvane.app/Contents/MacOS/Telvane", "#!/bin/sh\necho new > '" + Cwd() + "/started'\n", true),
           Entry("Telvane.app/Contents/Resources/versionhist", "new history")};
+}
+
+// The new copy with a symbolic link stored as one, by the host given.
+std::vector<ziptest::Member> WithALink(uint16_t host) {
+  std::vector<ziptest::Member> members = NewCopy();
+  ziptest::Member link = Entry("Telvane.app/Contents/Resources/current", "versionhist");
+  link.madeBy = static_cast<uint16_t>(host << 8 | 20);
+  link.external = 0120777u << 16;
+  members.push_back(link);
+  return members;
 }
 
 class InstallerTest : public ShellTest {
@@ -170,6 +184,9 @@ TEST_F(InstallerTest, ABadArchiveLeavesTheWorkingCopyAsItWas) {
        {"Extraction of \"Telvane.app/../../escaped.txt\" failed: ", kNotInstalled}},
       {"no bundle", Signed(noBundle), {kNotInstalled}},
       {"a bundle that cannot start", Signed(noProgram), {kNotInstalled}},
+      {"a symbolic link from Unix", Signed(WithALink(3)), {kHoldsLink}},
+      {"a symbolic link from OS X", Signed(WithALink(19)), {kHoldsLink}},
+      {"a symbolic link from MS-DOS", Signed(WithALink(0)), {kHoldsLink}},
       {"a failed download", Signed(NewCopy()), {kNotDownloaded}, 404},
   };
   for (const Case& c : cases) {
@@ -184,6 +201,21 @@ TEST_F(InstallerTest, ABadArchiveLeavesTheWorkingCopyAsItWas) {
     EXPECT_FALSE(fs::exists(Home() + "/escaped.txt"));
     EXPECT_FALSE(fs::exists(Bundle() + "/Contents/Resources/versionhist"));
   }
+}
+
+// Refused before anything is staged: a staging folder left over from an
+// earlier attempt is not even cleared.
+TEST_F(InstallerTest, AnArchiveHoldingASymbolicLinkIsRefusedBeforeStaging) {
+  fs::create_directories(Staging() + "/left over");
+  const std::string bytes = Signed(WithALink(19));
+  Install(bytes);
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{kHoldsLink});
+  EXPECT_TRUE(fs::exists(Staging() + "/left over"));
+  EXPECT_EQ(ReadFile(Bundle() + "/Contents/MacOS/Telvane"), kOldProgram);
+  EXPECT_FALSE(fs::exists(OldBundle()));
+  EXPECT_EQ(ReadFile(archive), bytes);
+  EXPECT_EQ(host.saves, 0);
+  EXPECT_FALSE(App()->Quitting());
 }
 
 TEST_F(InstallerTest, AnOldCopyStillThereStopsTheInstall) {

@@ -85,6 +85,13 @@ TEST(UpdateArchive, EveryWrongArchiveGetsItsVerdict) {
     return s;
   };
   const size_t commentAt = zip.size();
+  // The end record's comment length, set to what the manifest does not need.
+  auto commentLength = [&](uint32_t length) {
+    std::string s = good;
+    ziptest::patch16(s, commentAt - 2, length);
+    return s;
+  };
+  const uint32_t manifestLength = static_cast<uint32_t>(good.size() - commentAt);
   struct Case {
     const char* what;
     std::string bytes;
@@ -107,6 +114,10 @@ TEST(UpdateArchive, EveryWrongArchiveGetsItsVerdict) {
        }(),
        UpdateVerdict::BadSignature},
       {"bytes after the comment", good + "PK", UpdateVerdict::Unsigned},
+      {"a comment length one short", commentLength(manifestLength - 1), UpdateVerdict::Unsigned},
+      {"a comment length one long", commentLength(manifestLength + 1), UpdateVerdict::Unsigned},
+      {"a comment length of 0", commentLength(0), UpdateVerdict::Unsigned},
+      {"the longest comment length", commentLength(0xFFFF), UpdateVerdict::Unsigned},
       {"same build", Signed(zip, keys, 1310080), UpdateVerdict::NotNewer},
       {"older build", Signed(zip, keys, 1200000), UpdateVerdict::NotNewer},
   };

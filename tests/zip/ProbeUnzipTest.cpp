@@ -112,3 +112,104 @@ TEST(ProbeUnzip, ReportsMessagesAndExitStatus) {
   EXPECT_EQ(probeUnzip(hostile->NativePath(), dest + "/missing").status, 1);
   EXPECT_EQ(probeUnzip(hostile->NativePath(), dest + "/tab\there").status, 1);
 }
+
+namespace {
+Outcome probeZip(const std::string& dir, const std::string& archive) {
+  return run(std::string(TELVANE_PROBE) + " zip " + quoted(dir) + " " + quoted(archive));
+}
+
+// Every regular file below root with its permission bits and bytes.
+std::map<std::string, std::string> files(const std::string& root) {
+  std::map<std::string, std::string> out;
+  ForEachBelow(root, [&](const std::string& path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    out[path] = std::string(mode) + " " + ReadFile(root + "/" + path);
+  });
+  return out;
+}
+}  // namespace
+
+// What the package writes, Info-ZIP extracts with the same names and modes,
+// and Python lists so.
+TEST(ProbeZip, InfoZipAndPythonReadWhatItWrites) {
+  ASSERT_TRUE(haveUnzip()) << "scripts/setup installs unzip";
+  const mode_t oldMask = umask(022);
+  const std::string src = FreshDir("probe-zip-src");
+  mkdir((src + "/Ordner-\xC3\xA4").c_str(), 0755);
+  mkdir((src + "/empty").c_str(), 0755);
+  const struct {
+    const char* path;
+    mode_t mode;
+  } made[] = {{"\xC3\xBC"
+               "ber.txt",
+               0644},
+              {"tool.sh", 0755},
+              {"secret", 0600},
+              {"tab\there", 0644},
+              {"Ordner-\xC3\xA4/inner.txt", 0644}};
+  for (const auto& f : made) {
+    ASSERT_TRUE(testsupport::WriteFile(src + "/" + f.path, std::string("bytes of ") + f.path));
+    ASSERT_EQ(chmod((src + "/" + f.path).c_str(), f.mode), 0);
+  }
+  // Passed over: a link, a FIFO.
+  ASSERT_EQ(symlink("secret", (src + "/link").c_str()), 0);
+  ASSERT_EQ(mkfifo((src + "/fifo").c_str(), 0644), 0);
+
+  const std::string archive = FreshDir("probe-zip-out") + "/new.zip";
+  const Outcome r = probeZip(src, archive);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out,
+            "ok\tsecret\nok\ttab\\there\nok\ttool.sh\nok\t\xC3\xBC"
+            "ber.txt\nok\tOrdner-\xC3\xA4/inner.txt\n");
+  EXPECT_EQ(r.err, "");
+
+  const std::string theirs = FreshDir("probe-zip-unzip");
+  // -^: a control character in a name stays.
+  const Outcome unzip = run("LC_ALL=C.UTF-8 unzip -q -^ " + quoted(archive) + " -d " + quoted(theirs));
+  ASSERT_EQ(unzip.status, 0) << unzip.err;
+  EXPECT_EQ(files(theirs), files(src));
+
+  const Outcome py =
+      run("python3 -c 'import sys, zipfile\n"
+          "sys.stdout.reconfigure(encoding=\"utf-8\")\n"
+          "z = zipfile.ZipFile(sys.argv[1])\n"
+          "print(z.testzip())\n"
+          "for i in z.infolist(): print(repr(i.filename), oct(i.external_attr >> 16))' " +
+          quoted(archive));
+  EXPECT_EQ(py.out,
+            "None\n'secret' 0o100600\n'tab\\there' 0o100644\n'tool.sh' 0o100755\n'\xC3\xBC"
+            "ber.txt' 0o100644\n'Ordner-\xC3\xA4/inner.txt' 0o100644\n")
+      << py.err;
+  umask(oldMask);
+}
+
+TEST(ProbeZip, AFailedRunLeavesNoArchive) {
+  const std::string dir = FreshDir("probe-zip-fail"), outDir = FreshDir("probe-zip-fail-out");
+  const std::string archive = outDir + "/kept.zip";
+  ASSERT_TRUE(testsupport::WriteFile(archive, "what was there"));
+  ASSERT_TRUE(testsupport::WriteFile(dir + "/a.txt", "a"));
+  ASSERT_TRUE(testsupport::WriteFile(dir + "/huge.bin", ""));
+  ASSERT_EQ(truncate((dir + "/huge.bin").c_str(), 0x80000000LL), 0);
+
+  const Outcome tooLarge = probeZip(dir, archive);
+  EXPECT_EQ(tooLarge.status, 1);
+  EXPECT_EQ(tooLarge.out, "ok\ta.txt\nmessage\tdata exceeds archive limit of 2GB\n");
+  const Outcome missing = probeZip(dir + "/missing", archive);
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "message\t" + dir + "/missing is no folder\n");
+  EXPECT_EQ(probeZip(dir, outDir).status, 1);
+  EXPECT_EQ(ReadFile(archive), "what was there");
+  EXPECT_EQ(Tree(outDir), std::set<std::string>{"kept.zip"});
+
+  // A run that succeeds puts its archive in place of the file.
+  ASSERT_EQ(unlink((dir + "/huge.bin").c_str()), 0);
+  const Outcome ok = probeZip(dir, archive);
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.out, "ok\ta.txt\n");
+  ZipArchive a;
+  ASSERT_TRUE(a.Open(New<FolderItem>(archive), false)) << a.ErrorMessage();
+  EXPECT_EQ(Paths(a), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(Tree(outDir), std::set<std::string>{"kept.zip"});
+}

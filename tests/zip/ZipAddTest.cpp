@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 #include "tests/zip/ZipWriteSupport.h"
 
@@ -271,6 +276,48 @@ TEST(ZipAdd, FailedFilesInAWalk) {
     EXPECT_EQ(log->errors, std::vector<std::string>{"dangling -1 Unexpected error (exception) in 'z_addFolder'"});
     EXPECT_EQ(a.EntryCount(), 3);
   }
+}
+
+// A FIFO, a socket: passed over by the walk, never opened, never stored, with
+// MacBinary or without; refused when given alone.
+TEST(ZipAdd, AWalkPassesOverFifosAndSockets) {
+  const std::string root = FreshDir("special");
+  ASSERT_TRUE(WriteFile(root + "/a.txt", "a"));
+  const std::string fifo = root + "/fifo", socketPath = root + "/socket";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  // Followed, a link to the FIFO is the FIFO.
+  ASSERT_EQ(symlink("fifo", (root + "/fifo-link").c_str()), 0);
+  // Should anything open the FIFO, this writer lets it go on, and what it
+  // stored shows.
+  std::thread writer([&] {
+    const int w = open(fifo.c_str(), O_WRONLY);
+    if (w >= 0) close(w);
+  });
+
+  ZipArchive a;
+  ASSERT_TRUE(a.Open(newArchive("special-out"), true));
+  EXPECT_TRUE(a.AddFolderContents(New<FolderItem>(root), "never", a.MacBinaryNever(), false)) << a.ErrorMessage();
+  EXPECT_TRUE(a.AddFolderContents(New<FolderItem>(root), "always", a.MacBinaryAlways(), true)) << a.ErrorMessage();
+  EXPECT_EQ(Paths(a), (std::vector<std::string>{"never/a.txt", "always/a.txt"}));
+  EXPECT_EQ(a.CalcFolderSize(New<FolderItem>(root), false, a.MacBinaryNever()), 1);
+  for (const std::string& path : {fifo, socketPath}) {
+    EXPECT_EQ(a.AddItemToRoot(New<FolderItem>(path), a.MacBinaryAlways()), -2) << path;
+    EXPECT_EQ(a.ErrorMessage(), "Only files and folders can be stored");
+  }
+  EXPECT_EQ(a.EntryCount(), 2);
+  EXPECT_TRUE(a.Close());
+
+  // The writer waits for a reader: one that does not wait itself lets it end.
+  const int r = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  writer.join();
+  close(r);
+  close(sock);
 }
 
 TEST(ZipAdd, SingleItemsAndRefusals) {

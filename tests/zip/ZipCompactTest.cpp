@@ -118,6 +118,34 @@ TEST(ZipCompact, EntriesSharingALocalHeaderMoveTogether) {
   }
 }
 
+// Every file member this package writes carries a 16-byte local extra
+// field: each member moves whole, as other readers check.
+TEST(ZipCompact, MembersWithLocalExtraFieldsMoveWhole) {
+  ASSERT_TRUE(HaveTools()) << "scripts/setup installs zip, unzip and python3";
+  const std::string src = FreshDir("compact-extra-src");
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"a.txt", text(300)}, {"b.txt", text(200)}, {"c.txt", "third"}, {"d.txt", text(50)}};
+  for (const auto& [name, data] : files) ASSERT_TRUE(testsupport::WriteFile(src + "/" + name, data));
+  Ref<FolderItem> file = New<FolderItem>(FreshDir("compact-extra") + "/out.zip");
+  {
+    ZipArchive a;
+    ASSERT_TRUE(a.Open(file, true));
+    ASSERT_TRUE(a.AddFolderContents(New<FolderItem>(src), "", a.MacBinaryNever(), false)) << a.ErrorMessage();
+    ASSERT_EQ(a.Entry(1)->ExtraField()->AsData().size(), 16u);
+    EXPECT_TRUE(a.RemoveEntry(3));
+    EXPECT_TRUE(a.RemoveEntry(1));
+    ASSERT_TRUE(a.Compact()) << a.ErrorMessage();
+    ASSERT_TRUE(a.Close());
+  }
+  Ref<ZipArchive> r = OpenBytes(ReadFile(file->NativePath()));
+  ASSERT_EQ(Paths(*r), (std::vector<std::string>{"b.txt", "d.txt"}));
+  EXPECT_EQ(Decoded(r->Entry(1)), text(200));
+  EXPECT_EQ(Decoded(r->Entry(2)), text(50));
+  const Command test = Shell("unzip -t " + Quoted(file->NativePath()));
+  EXPECT_EQ(test.status, 0) << test.out;
+  EXPECT_NE(test.out.find("No errors detected"), std::string::npos) << test.out;
+}
+
 TEST(ZipCompact, DamagedArchivesAreRefusedBeforeAnythingMoves) {
   const Built b = threeMembers();
   const struct {

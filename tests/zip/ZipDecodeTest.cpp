@@ -133,6 +133,44 @@ TEST(ZipDecode, DamagedMembersAreRefused) {
   }
 }
 
+// Each field that the local header repeats must agree with the central one,
+// for the decoder and for Compact: the uncompressed size too, since the
+// free-space test before an extraction adds up the central sizes.
+TEST(ZipDecode, LocalAndCentralHeadersMustAgree) {
+  const std::string data = text(40);
+  const struct {
+    const char* field;
+    size_t at;
+    uint32_t value;
+    bool wide;
+  } cases[] = {
+      {"flags", 6, 0x0800, false},
+      {"method", 8, 0, false},
+      {"CRC-32", 14, Crc(data) ^ 1, true},
+      {"compressed size", 18, 5, true},
+      {"uncompressed size", 22, static_cast<uint32_t>(data.size()) + 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    Built b = Build({MemberOf("first", "before it", 0), MemberOf("m", data, 8)});
+    if (c.wide) patch32(b.bytes, b.local[1] + c.at, c.value);
+    else patch16(b.bytes, b.local[1] + c.at, c.value);
+    Ref<ZipArchive> a = OpenBytes(b.bytes);
+    EXPECT_FALSE(a->Entry(2)->Verify());
+    EXPECT_EQ(a->Entry(2)->ErrorMessage(), "File Headers mismatch");
+    EXPECT_EQ(Decoded(a->Entry(1)), "before it");
+
+    Ref<FolderItem> file = FileWith(b.bytes);
+    ZipArchive w;
+    ASSERT_TRUE(w.Open(file, true));
+    ASSERT_TRUE(w.RemoveEntry(1));
+    EXPECT_FALSE(w.Compact());
+    EXPECT_EQ(w.ErrorMessage(), "File Headers mismatch (archive appears to be severely corrupted)");
+    ASSERT_TRUE(w.Close());
+    EXPECT_EQ(testsupport::ReadFile(file->NativePath()).substr(0, b.dirOffset), b.bytes.substr(0, b.dirOffset));
+  }
+}
+
 TEST(ZipDecode, DeflatedDataMustEndWhereItsSizeSays) {
   const std::string data = text(40);
   std::string trailer;

@@ -108,6 +108,35 @@ TEST(ZipThread, RefusesArchivesLargerThanTheFreeSpace) {
   EXPECT_FALSE(job.archive->IsOpen());
 }
 
+// An AppleDouble companion's fork is written beside its file: the companions'
+// sizes count too.
+TEST(ZipThread, CompanionsCountTowardTheFreeSpace) {
+  // 2,000 small files, each paired with a companion that claims 1 GiB.
+  Built b = Build({MemberOf("small", "x"), MemberOf("zeros", std::string(1 << 20, '\0'), 8)});
+  const uint32_t gib = 1u << 30;
+  const std::string file = b.bytes.substr(b.central[0], b.central[1] - b.central[0]);
+  std::string companion = b.bytes.substr(b.central[1], 46);
+  patch32(companion, 24, gib);
+  patch16(companion, 28, 7);
+  patch16(companion, 30, 12);
+  std::string dir;
+  for (int i = 0; i < 2000; ++i) {
+    const std::string n = std::string(4 - std::to_string(i).size(), '0') + std::to_string(i);
+    dir += file.substr(0, 46) + "f" + n + companion + "._f" + n + UnixTimes(0, 0);
+  }
+  std::string end = b.bytes.substr(b.end);
+  patch16(end, 8, 4000);
+  patch16(end, 10, 4000);
+  patch32(end, 12, static_cast<uint32_t>(dir.size()));
+  const std::string dest = FreshDir("companions");
+  Job job(b.bytes.substr(0, b.dirOffset) + dir + end, dest);
+  ASSERT_TRUE(job.opened) << job.archive->ErrorMessage();
+  EXPECT_EQ(job.thread->extracted, 0);
+  EXPECT_EQ(Responder::Messages(),
+            std::vector<String>{"There is not enough free space at the destination to extract the archive"});
+  EXPECT_EQ(Tree(dest), std::set<std::string>{});
+}
+
 TEST(ZipThread, HostileArchivesWriteNothingOutsideAndKeepWhatWasThere) {
   const std::string data = "the member's data";
   auto lying = [&](std::function<void(Built&)> damage, uint16_t method = 0) {

@@ -60,10 +60,12 @@ struct Command {
 
 inline std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
-// Runs a shell command; its standard output, and standard error after it.
+// Runs a shell command in a UTF-8 locale, so that the tools read and write
+// names alike on every machine; its standard output, and standard error after
+// it.
 inline Command Shell(const std::string& command) {
   Command r;
-  FILE* p = popen((command + " 2>&1").c_str(), "r");
+  FILE* p = popen(("export LC_ALL=C.UTF-8; " + command + " 2>&1").c_str(), "r");
   if (!p) return r;
   char buf[4096];
   for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);

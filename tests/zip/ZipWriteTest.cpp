@@ -493,3 +493,77 @@ TEST(ZipWrite, MembersOf2GiBOrMoreAreRefused) {
   ASSERT_TRUE(w.Close());
   EXPECT_LT(ReadFile(file->NativePath()).size(), 200u);
 }
+
+// What other readers take from the central headers written: the UTF-8 flag on
+// a name that needs it, no MS-DOS attributes, the host the writer was set to.
+TEST(ZipWrite, HeadersSayWhatOtherReadersNeed) {
+  Ref<FolderItem> file = newArchive("peers");
+  {
+    OpenArchive a;
+    ASSERT_TRUE(a.Open(file, true));
+    ASSERT_EQ(AddBytes(a, "plain.txt", "a"), 1);
+    a.SetDefaultOSMadeBy(3);
+    ASSERT_EQ(AddBytes(a,
+                       "\xC3\xBC"
+                       "ber.txt",
+                       "b"),
+              2);
+    a.SetDefaultOSMadeBy(0x1E3);  // its low 8 bits
+    ASSERT_EQ(AddBytes(a, "dir/", ""), 3);
+    ASSERT_TRUE(a.Close());
+  }
+  const std::string bytes = ReadFile(file->NativePath());
+  Ref<ZipArchive> r = OpenBytes(bytes);
+  ASSERT_EQ(r->EntryCount(), 3);
+  const struct {
+    const char* name;
+    Int32 host, flags;
+  } expect[] = {{"plain.txt", 0, 0},
+                {"\xC3\xBC"
+                 "ber.txt",
+                 3, 0x800},
+                {"dir/", 0xE3, 0}};
+  for (Int32 i = 1; i <= 3; ++i) {
+    const auto& x = expect[i - 1];
+    SCOPED_TRACE(x.name);
+    Ref<ZipEntry> e = r->Entry(i);
+    Ref<MemoryBlock> h = e->z_Header();
+    EXPECT_EQ(e->RawPath(), x.name);
+    EXPECT_EQ(h->UInt8Value(5), x.host);
+    EXPECT_EQ(h->UInt16Value(8), x.flags);
+    EXPECT_EQ(le32(bytes, static_cast<size_t>(h->Int32Value(42)) + 6) & 0xFFFF, static_cast<uint32_t>(x.flags));
+    EXPECT_EQ(e->ExternalFileAttributes(), 0);
+    if (!e->IsDirectory()) EXPECT_TRUE(e->Verify()) << e->ErrorMessage();
+  }
+  expectToolsAccept(file->NativePath(), {"plain.txt",
+                                         "\xC3\xBC"
+                                         "ber.txt",
+                                         "dir/"});
+
+  // Names in another encoding never take the flag.
+  OpenArchive latin;
+  ASSERT_TRUE(latin.Open(newArchive("peers-latin1"), true, latin.EncodedAsWinLatin1()));
+  ASSERT_EQ(AddBytes(latin,
+                     "\xC3\xBC"
+                     "ber.txt",
+                     "c"),
+            1);
+  EXPECT_EQ(latin.Entry(1)->z_origEncodedName(),
+            "\xFC"
+            "ber.txt");
+  EXPECT_EQ(latin.Entry(1)->z_Header()->UInt16Value(8), 0);
+  EXPECT_TRUE(latin.Close());
+
+  // An archive written before, with attributes 1 and no flag, reads as it did.
+  Member older = MemberOf(
+      "\xC3\xBC"
+      "ber.txt",
+      "older");
+  older.madeBy = 20;
+  older.external = 1;
+  Ref<ZipArchive> o = OpenBytes(Build({older}).bytes);
+  EXPECT_EQ(o->Entry(1)->RawPath(),
+            "\xC3\xBC"
+            "ber.txt");
+  EXPECT_EQ(Decoded(o->Entry(1)), "older");
+}
