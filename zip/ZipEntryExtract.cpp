@@ -31,9 +31,10 @@ bool honoursUnixMode(Int32 host) { return host == 0 || host == 3 || host == 7; }
 
 constexpr Int32 kFileTypeBits = 0170000;
 
-// The high 16 bits hold a mode to apply: a regular file's or a link's (bit 31
-// set), or permission bits without a file type, as some writers store them.
-// A folder takes only the former: its mode is never applied.
+// The high 16 bits hold a mode to apply: one with bit 31 set (a regular
+// file's or a link's), or, for a file, permission bits without a file type,
+// as some writers store them. A folder's own mode (bit 31 clear) is never
+// applied.
 bool storesMode(Int32 attributes, Boolean folder) {
   if (attributes < 0) return true;
   const Int32 mode = static_cast<Int32>(static_cast<UInt32>(attributes) >> 16);

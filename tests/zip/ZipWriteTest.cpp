@@ -539,6 +539,11 @@ TEST(ZipWrite, HeadersSayWhatOtherReadersNeed) {
                                          "\xC3\xBC"
                                          "ber.txt",
                                          "dir/"});
+  // A file without a stored mode comes out of Info-ZIP writable, with its
+  // default mode.
+  const std::string out = FreshDir("peers-unzip");
+  ASSERT_EQ(Shell("unzip -q " + Quoted(file->NativePath()) + " -d " + Quoted(out)).status, 0);
+  EXPECT_NE(ModeOf(out + "/plain.txt") & 0200, 0u);
 
   // Names in another encoding never take the flag.
   OpenArchive latin;
