@@ -6,6 +6,8 @@
 
 #include "platform/desktop/QtAccess.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace tbtest;
@@ -206,6 +208,72 @@ TEST_F(Pointer, TheDragIndexIsCheckedAtEveryRelease) {
     EXPECT_FALSE(ToolBarTestAccess::MouseDown(*bar));
   }
   EXPECT_EQ(Actions(), 3);
+}
+
+TEST_F(Pointer, ACancelledPressEndsAsAReleaseOutsideEveryCell) {
+  Move(90);
+  EXPECT_TRUE(bar->Event_MouseDown(90, 10));
+  style->Take();
+  bar->Event_MouseCancel();
+  // No click; the pressed cell rests again and the hover is cleared.
+  EXPECT_EQ(style->TakePainters(), (Log{"HelpTag ", "MouseOver ", "HelpTag ", "ButtonNormal Play"}));
+  EXPECT_EQ(bar->HelpTag(), "");
+  EXPECT_FALSE(ToolBarTestAccess::MouseDown(*bar));
+  EXPECT_FALSE(ToolBarTestAccess::Pressed(*bar));
+  EXPECT_FALSE(ToolBarTestAccess::Hovered(*bar));
+  EXPECT_EQ(Move(20), (Log{"HelpTag Open File", "ButtonOver Open", "MouseOver Open"})) << "the hover works again";
+
+  // The pressed cell is repainted also when another one holds the hover.
+  EXPECT_TRUE(bar->Event_MouseDown(50, 10));
+  style->Take();
+  bar->Event_MouseCancel();
+  EXPECT_EQ(style->TakePainters(),
+            (Log{"ButtonNormal Close", "HelpTag ", "MouseOver ", "HelpTag ", "ButtonNormal Open"}));
+  EXPECT_EQ(Actions(), 0);
+
+  // Through the platform: the button went up elsewhere (in a dialog), and the
+  // next move without it ends the press before it is handled as a move.
+  QWidget* w = qtaccess::Widget(*bar);
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(90, 10));
+  ASSERT_TRUE(ToolBarTestAccess::MouseDown(*bar));
+  style->Take();
+  QMouseEvent move(QEvent::MouseMove, QPointF(20, 10), w->mapToGlobal(QPointF(20, 10)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  EXPECT_EQ(style->TakePainters(),
+            (Log{"ButtonNormal Play", "HelpTag Open File", "ButtonOver Open", "MouseOver Open"}));
+  EXPECT_EQ(bar->HelpTag(), "Open File");
+  EXPECT_EQ(Actions(), 0);
+}
+
+TEST_F(Pointer, AHoveredOrPressedCellCutOffByAResizeIsNotPainted) {
+  Move(90);  // Play, 80 to 112
+  bar->Width(100);
+  Paint();
+  ASSERT_TRUE(Cell("Play")->IsHidden);
+  ASSERT_TRUE(ToolBarTestAccess::HasMore(*bar));
+  // Only the cell entered is painted: Play would land on the overflow arrow.
+  EXPECT_EQ(Move(20), (Log{"HelpTag Open File", "ButtonOver Open", "MouseOver Open"}));
+
+  bar->Width(970);
+  Paint();
+  Move(90);
+  bar->Width(100);
+  Paint();
+  bar->Event_MouseExit();
+  EXPECT_EQ(style->TakePainters(), (Log{"HelpTag ", "MouseOver ", "HelpTag "}));
+
+  // Pressed, then cut off: neither leaving nor coming back draws it, nor a cancel.
+  bar->Width(970);
+  Paint();
+  ASSERT_TRUE(bar->Event_MouseDown(90, 10));
+  bar->Width(100);
+  Paint();
+  bar->Event_MouseDrag(20, 10);
+  bar->Event_MouseDrag(90, 10);
+  bar->Event_MouseCancel();
+  for (const String& call : style->TakePainters()) EXPECT_EQ(call.find("Play"), String::npos) << call;
+  EXPECT_EQ(Actions(), 0);
 }
 
 // ---------------------------------------------------------------------------
