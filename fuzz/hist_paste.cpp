@@ -1,7 +1,8 @@
 // The histogram table's paste: up to four clipboard texts (split at NUL
 // bytes) pasted in turn into a new window. After each, the grid and the
 // arrays are what the text's lines and tab-separated fields make of them:
-// the RPM row, the load column or the body, by the grid's shape.
+// the RPM row, the load column or the body, by the grid's shape; a row or
+// column longer than the grid takes is cut there, with a message.
 #include "fuzz/FuzzSupport.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -42,7 +43,9 @@ void Paste(class HistTable& w, std::string_view text) {
   const Array<Double> load = w.Load, table = w.Table;
 
   Responder::SetClipboardText(String(text));
+  const size_t messages = Responder::Messages().size();
   FUZZ_CHECK(w.Grid_KeyDown(grid, 'v', 9, 0));
+  FUZZ_CHECK(!grid.LockDrawing());
 
   const auto lines = Fields(text, '\n');
   FUZZ_CHECK(static_cast<Int64>(lines.size()) == CountFields(text, "\n"));
@@ -50,6 +53,8 @@ void Paste(class HistTable& w, std::string_view text) {
   const Int64 n = cols > 1 ? x : static_cast<Int64>(lines.size());
   const auto cap = [](Int64 v) { return static_cast<Int32>(std::min<Int64>(v, HistTable::kMostBreakpoints)); };
   bool rpmGrew = false, loadGrew = false, tableGrew = false;
+  // A row or column cut to the grid's most says so, once; nothing else does.
+  Int64 cut = 0;
 
   if (rows >= 2 && cols >= 2) {
     FUZZ_CHECK(grid.Rows() == rows && grid.Cols() == cols);
@@ -67,6 +72,7 @@ void Paste(class HistTable& w, std::string_view text) {
     FUZZ_CHECK(w.O2FuelM.Ubound() == w.Table.Ubound() && w.HitCount.Ubound() == w.Table.Ubound() &&
                w.TargetError.Ubound() == w.Table.Ubound());
   } else if (n == 1) {
+    cut = x;
     FUZZ_CHECK(grid.Cols() == cap(x) + 1 && grid.Rows() == 1);
     FUZZ_CHECK(grid.CellText(1, 1) == "Load/RPM");
     const auto fields = Fields(text, '\t');
@@ -77,6 +83,7 @@ void Paste(class HistTable& w, std::string_view text) {
     }
     rpmGrew = true;
   } else if (cols > 1) {
+    cut = n;
     FUZZ_CHECK(grid.Rows() == cap(n) + 1 && grid.Cols() == cols);
     FUZZ_CHECK(grid.CellText(1, 1) == "Load/RPM");
     const auto fields = Fields(text, '\t');
@@ -89,6 +96,14 @@ void Paste(class HistTable& w, std::string_view text) {
     loadGrew = true;
   } else {
     FUZZ_CHECK(grid.Rows() == rows && grid.Cols() == cols);
+  }
+  const auto shown = Responder::Messages();
+  if (cut > HistTable::kMostBreakpoints) {
+    FUZZ_CHECK(shown.size() == messages + 1);
+    FUZZ_CHECK(shown.back().find(" " + std::to_string(cut) + " Values; Only The First 1024 Were Taken.") !=
+               String::npos);
+  } else {
+    FUZZ_CHECK(shown.size() == messages);
   }
   // The arrays only grow, and only the one the paste fills.
   FUZZ_CHECK(rpmGrew ? Extends(w.RPM, rpm) : w.RPM == rpm);

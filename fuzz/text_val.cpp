@@ -1,12 +1,14 @@
 // Val, ParseDouble and Str, and the importers' field readers: every reader of
 // a number gives what Val gives, Val gives what the C library reads from the
-// same decimal, and Str's text reads back to the same Double.
+// same decimal, and Str's text reads back to the value rounded to 15
+// significant digits.
 #include "fuzz/FuzzSupport.h"
 #include "import/FieldReader.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -46,8 +48,10 @@ void CheckStr(Double d) {
   } else if (std::isinf(d)) {
     FUZZ_CHECK(s == (d > 0 ? "INF" : "-INF"));
   } else {
-    FUZZ_CHECK(Val(s) == d);
-    FUZZ_CHECK(s.size() <= 24);
+    char rounded[40];
+    std::snprintf(rounded, sizeof rounded, "%.14e", d);
+    FUZZ_CHECK(Val(s) == std::strtod(rounded, nullptr));
+    FUZZ_CHECK(s.size() <= 22);
     if (d == std::trunc(d) && std::fabs(d) < 1e15) FUZZ_CHECK(s.find_first_of(".e") == s.npos);
   }
 }

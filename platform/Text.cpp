@@ -180,9 +180,10 @@ String Str(Double d) {
   if (d == 0) return "0";
   if (std::fabs(d) < 1e15 && d == std::trunc(d)) return std::to_string(static_cast<Int64>(d));
   char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific);
+  // Fifteen significant digits, rounded; the exponent is the rounded value's.
+  auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::scientific, 14);
   std::string sci(buf, r.ptr);
-  // sci: [-]D[.DDDD]e[+-]XX
+  // sci: [-]D.DDDDDDDDDDDDDDe[+-]XX
   bool neg = sci[0] == '-';
   std::string body = neg ? sci.substr(1) : sci;
   size_t epos = body.find('e');
@@ -190,6 +191,7 @@ String Str(Double d) {
   std::string digits;
   for (size_t k = 0; k < epos; ++k)
     if (body[k] != '.') digits += body[k];
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   std::string out;
   if (exp10 >= -5 && exp10 < 15) {
     if (exp10 < 0) {

@@ -12,8 +12,11 @@ Double Val(std::string_view s);
 // from the front of s and sets *used to the bytes consumed (0 when none).
 Double ParseDouble(std::string_view s, size_t* used = nullptr);
 
-// Default form of a number: the shortest text that reads back to the same
-// Double (integers without a point, large and small values in exponent form).
+// Default form of a number, for people to read: at most 15 significant
+// digits, rounded, trailing zeros dropped (14.79, 0.83); integers below 1e15
+// whole, without a point; values from 1e15 up and below 1e-5 in exponent form
+// ("1.5e-07", "1e+15"). It need not read back to the same Double: text that
+// software reads back takes an exact conversion of its own.
 String Str(Double d);
 String Str(Int64 i);
 inline String Str(Int32 i) { return Str(static_cast<Int64>(i)); }

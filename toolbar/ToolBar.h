@@ -54,6 +54,9 @@ public:
   void Event_MouseUp(Int32 x, Int32 y) override;
   void Event_MouseMove(Int32 x, Int32 y) override;
   void Event_MouseDrag(Int32 x, Int32 y) override;
+  // A press whose release cannot reach the bar ends as a release outside
+  // every cell, and the hover is cleared: the pointer's place is not known.
+  void Event_MouseCancel() override;
 
   // A non-square picture is an icon-and-mask strip and is split; the big pair
   // is scaled to IconSize, the small pair to 16 when it is as wide as the big
@@ -113,6 +116,11 @@ private:
   // The last index of the cells that hover and hit tests consider (-1: none).
   Int32 ScanLast() const;
   Boolean Contains(const TBButton& cell, Int32 x, Int32 y) const;
+  // The cell is of the current layout and painted on the bar at the last
+  // repaint (not cut off into the overflow menu).
+  Boolean Shown(const Ref<TBButton>& cell) const;
+  // Puts a cell back in its resting look on the screen, when it is shown.
+  void RestCell(const Ref<TBButton>& cell);
   // A bar point in screen coordinates.
   void ScreenPoint(Int32 x, Int32 y, Int32& sx, Int32& sy);
   void RaiseMouseOver(const String& name);

@@ -17,6 +17,10 @@ Boolean ToolBar::Contains(const TBButton& cell, Int32 x, Int32 y) const {
   return cell.x < x && x < cell.x + cell.Width;
 }
 
+Boolean ToolBar::Shown(const Ref<TBButton>& cell) const {
+  return cell && !cell->IsHidden && cell->Index >= 0 && cell->Index <= ScanLast() && ButtonsUsed(cell->Index) == cell;
+}
+
 Ref<TBButton> ToolBar::GetCurrentButton(Int32 x, Int32 y) {
   const Int32 n = ScanLast();
   for (Int32 i = 0; i <= n; ++i) {
@@ -52,7 +56,8 @@ void ToolBar::MouseOverScan(Int32 x, Int32 y) {
         PrepareBuffer();
         if (!gBuffer) return;
         Graphics& buf = gBuffer->GetGraphics();
-        if (MouseMoveBtn && (!MouseMoveBtn->RectControl || !useIcon_)) {
+        // A cell cut off since it was entered lies under the overflow arrow.
+        if (Shown(MouseMoveBtn) && (!MouseMoveBtn->RectControl || !useIcon_)) {
           MouseMoveBtn->PaintButton(buf);
           DrawButton(MouseMoveBtn->x, MouseMoveBtn->y, MouseMoveBtn->Width, MouseMoveBtn->Height);
         }
@@ -84,7 +89,7 @@ void ToolBar::ResetMouse() {
   RaiseMouseOver("");
   HelpTagShow("");
   PrepareBuffer();
-  if (gBuffer && MouseMoveBtn && (!MouseMoveBtn->RectControl || !useIcon_)) {
+  if (gBuffer && Shown(MouseMoveBtn) && (!MouseMoveBtn->RectControl || !useIcon_)) {
     MouseMoveBtn->PaintButton(gBuffer->GetGraphics());
     DrawButton(MouseMoveBtn->x, MouseMoveBtn->y, MouseMoveBtn->Width, MouseMoveBtn->Height);
   }
@@ -178,6 +183,27 @@ void ToolBar::Event_MouseUp(Int32 x, Int32 y) {
   if (0 < x && x < Width() && 0 < y && y < Height()) MouseOverScan(x, y);
 }
 
+void ToolBar::Event_MouseCancel() {
+  const Ref<TBButton> pressed = initialButton, hovered = MouseMoveBtn;
+  const Boolean wasDragging = isDragging_;
+  // Left of and above the bar: in no cell, and no click across the bar.
+  Event_MouseUp(-1, -1);
+  // The pressed look went straight onto the screen and no move has put it
+  // back; clearing the hover repaints the hovered cell.
+  if (!wasDragging && pressed != hovered) RestCell(pressed);
+  MouseMoveBtn = hovered;
+  ResetMouse();
+  MouseMoveBtn = nil;
+}
+
+void ToolBar::RestCell(const Ref<TBButton>& cell) {
+  if (!Shown(cell) || (cell->RectControl && useIcon_)) return;
+  PrepareBuffer();
+  if (!gBuffer) return;
+  cell->PaintButton(gBuffer->GetGraphics());
+  DrawButton(cell->x, cell->y, cell->Width, cell->Height);
+}
+
 void ToolBar::DeselectAllButtons() {
   for (Int32 i = 0; i <= ButtonsAvail.Ubound(); ++i) {
     ButtonsAvail(i)->Selected = false;
@@ -239,9 +265,11 @@ void ToolBar::Event_MouseDrag(Int32 x, Int32 y) {
   const Boolean away = y < 0 || y > Height() || x < 0 || x > Width() || btn != initialButton ||
                        (!vertical_ && (x > btn->x + btn->Width || x < btn->x)) ||
                        (vertical_ && (y > btn->y + btn->Height || y < btn->y));
+  // A pressed cell cut off by a resize since the press is not drawn over the arrow.
+  const Boolean shown = Shown(initialButton);
   if (away) {
     PrepareBuffer();
-    if (gBuffer) {
+    if (gBuffer && shown) {
       pressed.PaintButton(gBuffer->GetGraphics());
       DrawButton(pressed.x, pressed.y, pressed.Width, pressed.Height);
     }
@@ -249,7 +277,7 @@ void ToolBar::Event_MouseDrag(Int32 x, Int32 y) {
   }
   const Boolean inside =
       pressed.x < x && x < pressed.x + pressed.Width && pressed.y < y && y < pressed.y + pressed.Height;
-  if (inside && MouseExitedButton) {
+  if (inside && MouseExitedButton && shown) {
     MouseExitedButton = false;
     PrepareBuffer();
     if (gBuffer) {

@@ -128,12 +128,11 @@ void ToolBar::RefreshControls() {
 
 void ToolBar::RestorePointerLook() {
   if (!gBuffer || hasLostFocus || isDragging_) return;
-  auto painted = [this](const Ref<TBButton>& c) { return c && !c->IsHidden && c->Index <= ScanLast(); };
   if (IsMouseDown) {
-    if (painted(initialButton) && !MouseExitedButton) initialButton->MouseDown(GetGraphics());
+    if (Shown(initialButton) && !MouseExitedButton) initialButton->MouseDown(GetGraphics());
     return;
   }
-  if (!painted(MouseMoveBtn) || !MouseMoveBtn->Enabled) return;
+  if (!Shown(MouseMoveBtn) || !MouseMoveBtn->Enabled) return;
   TBButton& cell = *MouseMoveBtn;
   if (cell.RectControl && useIcon_) return;
   ButtonStyle->ButtonOver(gBuffer->GetGraphics(), cell, *this);

@@ -5,6 +5,7 @@
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
+#include "platform/desktop/Dialogs.h"
 #include "platform/desktop/System.h"
 #include "window/Designed.h"
 #include "window/GridDrawingLock.h"
@@ -17,20 +18,40 @@ Ref<class HistTable> HistTable() { return WindowAccessor<class HistTable>(); }
 
 namespace {
 
-// The fields of a text, as CountFields and NthField count them (none for the
-// empty text), split once so that a long paste stays linear.
-std::vector<std::string_view> Split(std::string_view s, char sep) {
+// How many fields a text has, as CountFields counts them (none for the empty
+// text), in 64 bits.
+Int64 FieldCount(std::string_view s, char sep) {
+  if (s.empty()) return 0;
+  return 1 + static_cast<Int64>(std::count(s.begin(), s.end(), sep));
+}
+
+// The first fields of a text, at most `most`: a paste never splits more of
+// the clipboard than the grid takes.
+std::vector<std::string_view> FirstFields(std::string_view s, char sep, Int64 most) {
   std::vector<std::string_view> out;
   if (s.empty()) return out;
-  for (size_t start = 0;;) {
+  for (size_t start = 0; static_cast<Int64>(out.size()) < most;) {
     const size_t p = s.find(sep, start);
-    if (p == std::string_view::npos) {
-      out.push_back(s.substr(start));
-      return out;
-    }
-    out.push_back(s.substr(start, p - start));
+    out.push_back(s.substr(start, p == std::string_view::npos ? std::string_view::npos : p - start));
+    if (p == std::string_view::npos) break;
     start = p + 1;
   }
+  return out;
+}
+
+// The last lines of a text, at most `most`, the last one first.
+std::vector<std::string_view> LastLines(std::string_view s, Int64 most) {
+  std::vector<std::string_view> out;
+  if (s.empty()) return out;
+  size_t end = s.size();
+  while (static_cast<Int64>(out.size()) < most) {
+    const size_t p = end == 0 ? std::string_view::npos : s.rfind('\n', end - 1);
+    const size_t start = p == std::string_view::npos ? 0 : p + 1;
+    out.push_back(s.substr(start, end - start));
+    if (p == std::string_view::npos) break;
+    end = p;
+  }
+  return out;
 }
 
 // Field n, counted from 1; empty where there is none.
@@ -39,59 +60,74 @@ std::string_view Field(const std::vector<std::string_view>& fields, Int64 n) {
   return fields[static_cast<size_t>(n - 1)];
 }
 
+String LeftOut(const char* what, Int64 pasted) {
+  return String("The Pasted ") + what + " Holds " + Str(pasted) + " Values; Only The First " +
+         Str(HistTable::kMostBreakpoints) + " Were Taken.";
+}
+
 }  // namespace
 
 Boolean HistTable::Grid_KeyDown(DataGrid& grid, Int32, Int32, Int32) {
   Clipboard clip;
   if (!clip.TextAvailable()) return false;
-  GridDrawingLock lock(grid);
   // The clipboard's text is UTF-8 already.
   const String text = clip.Text();
-  const auto lines = Split(text, '\n');
-  const Int32 x = lines.empty() ? 0 : CountFields(lines.front(), "\t");
-  const Int64 n = grid.Cols() > 1 ? x : static_cast<Int64>(lines.size());
+  String leftOut;
+  {
+    GridDrawingLock lock(grid);
+    const size_t firstEnd = text.find('\n');
+    const std::string_view firstLine = std::string_view(text).substr(0, firstEnd);
+    const Int64 lineCount = FieldCount(text, '\n');
+    const Int64 x = FieldCount(firstLine, '\t');
+    const Int64 n = grid.Cols() > 1 ? x : lineCount;
 
-  if (grid.Rows() >= 2 && grid.Cols() >= 2) {
-    // The body: row 2 takes the last line, each row below the line before.
-    const Int64 k = static_cast<Int64>(lines.size());
-    for (Int32 i = 2; i <= grid.Rows(); ++i) {
-      const auto fields = Split(Field(lines, k - i + 2), '\t');
-      for (Int32 j = 2; j <= grid.Cols(); ++j) {
-        const std::string_view f = Field(fields, j - 1);
-        grid.CellText(j, i, String(f));
-        Table.Append(Val(f));
+    if (grid.Rows() >= 2 && grid.Cols() >= 2) {
+      // The body: row 2 takes the last line, each row below the line before.
+      const auto lines = LastLines(text, grid.Rows() - 1);
+      for (Int32 i = 2; i <= grid.Rows(); ++i) {
+        const auto fields = FirstFields(Field(lines, i - 1), '\t', grid.Cols() - 1);
+        for (Int32 j = 2; j <= grid.Cols(); ++j) {
+          const std::string_view f = Field(fields, j - 1);
+          grid.CellText(j, i, String(f));
+          Table.Append(Val(f));
+          YieldToNextThread();
+        }
         YieldToNextThread();
       }
-      YieldToNextThread();
-    }
-    O2FuelM.Redim(Table.Ubound());
-    HitCount.Redim(Table.Ubound());
-    TargetError.Redim(Table.Ubound());
-  } else if (n == 1) {
-    // The RPM row.
-    const auto fields = Split(text, '\t');
-    grid.Cols(std::min(x, kMostBreakpoints) + 1);
-    grid.Rows(1);
-    grid.CellText(1, 1, "Load/RPM");
-    for (Int32 j = 2; j <= grid.Cols(); ++j) {
-      const std::string_view f = Field(fields, j - 1);
-      grid.CellText(j, 1, String(f));
-      RPM.Append(ToInt32(Val(f)));
-      YieldToNextThread();
-    }
-  } else if (grid.Cols() > 1) {
-    // The load column, from the bottom row up.
-    const auto fields = Split(text, '\t');
-    grid.Rows(static_cast<Int32>(std::min<Int64>(n, kMostBreakpoints)) + 1);
-    grid.CellText(1, 1, "Load/RPM");
-    const Int32 rows = grid.Rows();
-    for (Int32 i = 2; i <= rows; ++i) {
-      const std::string_view f = Field(fields, i - 1);
-      grid.CellText(1, rows - i + 2, String(f));
-      Load.Append(Val(f));
-      YieldToNextThread();
+      O2FuelM.Redim(Table.Ubound());
+      HitCount.Redim(Table.Ubound());
+      TargetError.Redim(Table.Ubound());
+    } else if (n == 1) {
+      // The RPM row.
+      const Int32 taken = static_cast<Int32>(std::min<Int64>(x, kMostBreakpoints));
+      if (x > taken) leftOut = LeftOut("Row", x);
+      const auto fields = FirstFields(text, '\t', taken);
+      grid.Cols(taken + 1);
+      grid.Rows(1);
+      grid.CellText(1, 1, "Load/RPM");
+      for (Int32 j = 2; j <= grid.Cols(); ++j) {
+        const std::string_view f = Field(fields, j - 1);
+        grid.CellText(j, 1, String(f));
+        RPM.Append(ToInt32(Val(f)));
+        YieldToNextThread();
+      }
+    } else if (grid.Cols() > 1) {
+      // The load column, from the bottom row up.
+      const Int32 taken = static_cast<Int32>(std::min<Int64>(n, kMostBreakpoints));
+      if (n > taken) leftOut = LeftOut("Column", n);
+      const auto fields = FirstFields(text, '\t', taken);
+      grid.Rows(taken + 1);
+      grid.CellText(1, 1, "Load/RPM");
+      const Int32 rows = grid.Rows();
+      for (Int32 i = 2; i <= rows; ++i) {
+        const std::string_view f = Field(fields, i - 1);
+        grid.CellText(1, rows - i + 2, String(f));
+        Load.Append(Val(f));
+        YieldToNextThread();
+      }
     }
   }
+  if (!leftOut.empty()) MsgBox(leftOut);
   return true;
 }
 

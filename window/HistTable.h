@@ -18,14 +18,16 @@ public:
   Array<Double> TargetError{0};
   Array<Double> AirFuel{0};
 
-  // The most values a paste puts into the RPM row or the load column; the
-  // table's cells grow with the product of the two.
+  // The most values a paste puts into the RPM row or the load column (the
+  // table's cells grow with the product of the two); a paste of more takes
+  // these and says how many it left out.
   static constexpr Int32 kMostBreakpoints = 1024;
 
   Ref<DataGrid> Grid() const { return ControlNamed<DataGrid>("Grid"); }
   Ref<BevelButton> BevelButton1() const { return ControlNamed<BevelButton>("BevelButton1"); }
 
-  // Pastes the clipboard's text; True whenever it holds text.
+  // Pastes the clipboard's text; True whenever it holds text. Splits no more
+  // of the text than the grid takes.
   Boolean Grid_KeyDown(DataGrid& grid, Int32 charCode, Int32 keyCode, Int32 modifiers);
   void BevelButton1_Action(BevelButton& button);
 

@@ -26,8 +26,10 @@ void ItemSet::ShowMe(const Ref<Item>& item) {
   My = item;
   Col = item->Col;
   Paint(*C(), Col);
-  min()->Text(Str(item->Min));
-  max()->Text(Str(item->Max));
+  minShown_ = Str(item->Min);
+  maxShown_ = Str(item->Max);
+  min()->Text(minShown_);
+  max()->Text(maxShown_);
 }
 
 void ItemSet::C_Paint(Canvas& c, Graphics&, const Array<Rect>&) {
@@ -44,8 +46,8 @@ Boolean ItemSet::C_MouseDown(Canvas& c, Int32, Int32) {
 void ItemSet::PushButton1_Action(PushButton&) {
   if (My) {
     My->Col = Col;
-    My->Min = Val(min()->Text());
-    My->Max = Val(max()->Text());
+    if (min()->Text() != minShown_) My->Min = Val(min()->Text());
+    if (max()->Text() != maxShown_) My->Max = Val(max()->Text());
     Window1()->SetCol(My->Name, My->Col);
   }
   Window1()->ListItems();

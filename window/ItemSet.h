@@ -45,6 +45,10 @@ protected:
   void CreateControls() override;
 
 private:
+  // The range as ShowMe wrote it into the fields. Str rounds to 15 digits, so
+  // a field left as shown keeps the item's exact value.
+  String minShown_, maxShown_;
+
   void AddSettingsGroup();
   void AddFiltersGroup();
   void AddButtons();

@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <cctype>
+#include <optional>
 
 using namespace qtaccess;
 
@@ -286,11 +287,12 @@ Boolean MenuItem::Invoke() {
 
 namespace {
 
-void flatten(const MenuItem& m, const String& prefix, std::vector<String>& out) {
+void flatten(const MenuItem& m, const String& prefix, std::vector<String>& out, std::vector<String>& checked) {
   for (Int32 i = 0; i < m.Count(); ++i) {
     auto c = m.Item(i);
     out.push_back(prefix + c->Text());
-    if (c->Count() > 0) flatten(*c, prefix + c->Text() + " > ", out);
+    if (c->Checked()) checked.push_back(out.back());
+    if (c->Count() > 0) flatten(*c, prefix + c->Text() + " > ", out, checked);
   }
 }
 
@@ -303,12 +305,18 @@ Ref<MenuItem> findByText(const MenuItem& m, const String& text) {
   return nil;
 }
 
-Ref<MenuItem> popUp(MenuItem& self, QPoint at) {
+// at: a point on the screen, or none for the pointer's place.
+Ref<MenuItem> popUp(MenuItem& self, std::optional<QPoint> at) {
   if (Responder::Enabled()) {
     Responder::ShownItem shown;
     shown.Kind = "PopUp";
     shown.Message = self.Text();
-    flatten(self, "", shown.Items);
+    flatten(self, "", shown.Items, shown.Checked);
+    shown.AtPointer = !at;
+    if (at) {
+      shown.X = at->x();
+      shown.Y = at->y();
+    }
     Responder::Record(shown);
     Responder::Answer a = Responder::Take(Responder::AnswerKind::PopUp);
     if (!a.present) {
@@ -328,15 +336,16 @@ Ref<MenuItem> popUp(MenuItem& self, QPoint at) {
   self.impl().ensure();
   QMenu* menu = self.impl().menu;
   if (!menu) return nil;
+  const QPoint where = at ? *at : QCursor::pos();
   QAction* chosen = nullptr;
   ++g_popupDepth;
   if (desktop::InFiber()) {
     QMetaObject::Connection c = QObject::connect(menu, &QMenu::triggered, [&](QAction* a) { chosen = a; });
-    menu->popup(at);
+    menu->popup(where);
     desktop::WaitUntil([&] { return !menu->isVisible(); });
     QObject::disconnect(c);
   } else {
-    chosen = menu->exec(at);
+    chosen = menu->exec(where);
   }
   --g_popupDepth;
   if (!chosen) return nil;
@@ -349,7 +358,7 @@ Ref<MenuItem> popUp(MenuItem& self, QPoint at) {
 
 }  // namespace
 
-Ref<MenuItem> MenuItem::PopUp() { return popUp(*this, QCursor::pos()); }
+Ref<MenuItem> MenuItem::PopUp() { return popUp(*this, std::nullopt); }
 Ref<MenuItem> MenuItem::PopUp(Int32 x, Int32 y) { return popUp(*this, QPoint(x, y)); }
 
 MenuBar::MenuBar() = default;

@@ -40,6 +40,11 @@ struct ShownItem {
   std::vector<String> Items;
   // The answer that was given ("" for cancelled or none).
   String Answer;
+  // Pop-ups: the texts of the entries with a check mark (at any depth, as in
+  // Items), and where the menu opens: at the pointer, or at X, Y on the screen.
+  std::vector<String> Checked;
+  Boolean AtPointer = false;
+  Int32 X = 0, Y = 0;
 };
 
 void Enable(std::function<void(const String& description)> onUnanswered);

@@ -234,6 +234,12 @@ TEST(Menu, PopUpMenusAnswerFromTheResponder) {
   EXPECT_EQ(Responder::Shown()[0].Items,
             (std::vector<String>{"Big Icons", "-", "Small Icons", "More", "More > Zoom In", "Disabled One"}));
   EXPECT_EQ(Responder::Shown()[0].Answer, "Small Icons");
+  // The record says which entries are checked and where the menu opens.
+  EXPECT_EQ(Responder::Shown()[0].Checked, std::vector<String>{"Small Icons"});
+  EXPECT_TRUE(Responder::Shown()[0].AtPointer);
+  EXPECT_FALSE(Responder::Shown()[1].AtPointer);
+  EXPECT_EQ(Responder::Shown()[1].X, 100);
+  EXPECT_EQ(Responder::Shown()[1].Y, 200);
 }
 
 TEST(Menu, ChoosingADisabledPopUpEntryFailsTheTest) {

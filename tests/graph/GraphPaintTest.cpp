@@ -1,5 +1,8 @@
 #include "tests/graph/GraphFixture.h"
 
+#include "platform/Numbers.h"
+#include "platform/Text.h"
+
 #include <cstdlib>
 #include <vector>
 
@@ -246,6 +249,60 @@ TEST_F(GraphPaint, TicksDrawnIntoThePicture) {
   EXPECT_GT(dark, 5);
   EXPECT_EQ(g->FinalPic->GetGraphics().TextFont(), "Times");
   EXPECT_EQ(g->FinalPic->GetGraphics().TextSize(), 10);
+}
+
+// The left column and the lowest row of the dark pixels of a text in a
+// rectangle of a picture ({-1, -1} when none).
+std::pair<Int32, Int32> InkCorner(Graphics& g, Int32 left, Int32 top, Int32 right, Int32 bottom) {
+  Int32 x0 = -1, y1 = -1;
+  for (Int32 y = top; y < bottom; ++y)
+    for (Int32 x = left; x < right; ++x) {
+      const Color c = g.Pixel(x, y);
+      if (c.Red + c.Green + c.Blue >= 3 * 128) continue;
+      if (x0 < 0 || x < x0) x0 = x;
+      if (y > y1) y1 = y;
+    }
+  return {x0, y1};
+}
+
+// Where the same text's ink stands when drawn as the panel draws its labels:
+// black "Times" 10 with its left end at x and its baseline at y, on a ground.
+std::pair<Int32, Int32> ExpectedInk(const String& text, Int32 x, Int32 y, Color ground, Int32 w, Int32 h, Int32 left,
+                                    Int32 top, Int32 right, Int32 bottom) {
+  auto ref = NewPicture(w, h);
+  Graphics& r = ref->GetGraphics();
+  r.ForeColor(ground);
+  r.FillRect(0, 0, w, h);
+  r.ForeColor(RGB(0, 0, 0));
+  r.TextFont("Times");
+  r.TextSize(10);
+  r.DrawString(text, x, y, 0, false);
+  return InkCorner(r, left, top, right, bottom);
+}
+
+TEST_F(GraphPaint, TickLabelsAndTheCursorLabelAreCentredOnTheirColumnsOnTheBaseline) {
+  Globe::Start = 30000;
+  auto g = DrawnPanel();  // 800 x 200: ticks every 2000 ms, 80 pixels apart
+  Graphics& pic = g->FinalPic->GetGraphics();
+  const Color ground = pic.Pixel(120, 195);  // the strip between two labels
+  for (Int32 n : {1, 4, 9}) {
+    SCOPED_TRACE(n);
+    const Int32 x = g->ThePlot->getXCoor(2000.0 * n);
+    const String label = Format((30000 + 2000.0 * n) / 1000, "#.0");
+    const Int32 left = ToInt32(x - pic.StringWidth(label) / 2);
+    const auto want = ExpectedInk(label, left, 200 - 5, ground, 800, 200, x - 30, 182, x + 30, 200);
+    ASSERT_GE(want.first, 0);
+    EXPECT_EQ(InkCorner(pic, x - 30, 182, x + 30, 200), want);
+  }
+
+  g->DrawTime(5000);
+  const Int32 x = g->ThePlot->getXCoor(5000);
+  const String label = g->CursorLabel();
+  EXPECT_EQ(label, "35.0");
+  const Int32 left = ToInt32(x - pic.StringWidth(label) / 2);
+  const auto want = ExpectedInk(label, left, 200 - 5, RGB(255, 255, 255), 800, 200, x - 30, 181, x + 30, 200);
+  ASSERT_GE(want.first, 0);
+  EXPECT_EQ(InkCorner(g->GetGraphics(), x - 30, 181, x + 30, 200), want);
 }
 
 }  // namespace

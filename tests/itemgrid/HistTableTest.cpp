@@ -154,15 +154,32 @@ TEST_F(HistTableTest, RpmValuesSaturateAndTextReadsAsZero) {
   EXPECT_EQ(RowTexts(1), (S{"Load/RPM", "1e12", "-5e11", "abc", "2500.7", ""}));
 }
 
-TEST_F(HistTableTest, AnOversizedPasteIsCut) {
-  String line;
-  for (Int32 i = 0; i < 3000; ++i) line += (i ? "\t" : "") + std::to_string(i);
-  Paste(line);
+TEST_F(HistTableTest, AnOversizedRowOrColumnIsCutAndSaysSo) {
+  auto values = [](Int32 count) {
+    String line;
+    for (Int32 i = 0; i < count; ++i) line += (i ? "\t" : "") + std::to_string(i);
+    return line;
+  };
+  Paste(values(1024));
+  EXPECT_EQ(w->Grid()->Cols(), 1025);
+  EXPECT_TRUE(Responder::Messages().empty()) << "exactly as many as a row takes";
+
+  w->Close();
+  w = HistTable();
+  w->Grid()->SetFocus();
+  Responder::SetClipboardText(values(3000));
+  EXPECT_TRUE(w->Grid_KeyDown(*w->Grid(), 'v', 0, 0));
   EXPECT_EQ(w->Grid()->Cols(), HistTable::kMostBreakpoints + 1);
-  Paste(line);  // a load column of as many
+  EXPECT_EQ(w->Grid()->CellText(1025, 1), "1023");
+  EXPECT_EQ(w->RPM.Ubound(), 1024);
+  Responder::SetClipboardText(values(1025) + "\n7\t8");  // a load column of one more
+  EXPECT_TRUE(w->Grid_KeyDown(*w->Grid(), 'v', 0, 0));
   EXPECT_EQ(w->Grid()->Rows(), HistTable::kMostBreakpoints + 1);
   EXPECT_EQ(w->Grid()->CellText(1, 2), "1023");
-  EXPECT_EQ(w->Load.Ubound(), HistTable::kMostBreakpoints);
+  EXPECT_EQ(w->Load.Ubound(), 1024);
+  EXPECT_EQ(Responder::Messages(), (S{"The Pasted Row Holds 3000 Values; Only The First 1024 Were Taken.",
+                                      "The Pasted Column Holds 1025 Values; Only The First 1024 Were Taken."}));
+  EXPECT_FALSE(w->Grid()->LockDrawing());
 }
 
 TEST_F(HistTableTest, TheButtonReadsOnlyWhatTheFirstLogHolds) {

@@ -134,6 +134,26 @@ TEST_F(ItemSetTest, SaveReadsTheFieldsAsNumbersWithoutAsking) {
   EXPECT_TRUE(Responder::Shown().empty());
 }
 
+TEST_F(ItemSetTest, TheRangeShowsFifteenDigitsAndAFieldLeftAsShownKeepsItsValue) {
+  auto e = EditBeta();
+  const Double min = 0.1 + 0.2, max = 14.790000000000001;
+  beta->Min = min;
+  beta->Max = max;
+  e->ShowMe(beta);
+  EXPECT_EQ(e->min()->Text(), "0.3");
+  EXPECT_EQ(e->max()->Text(), "14.79");
+  e->PushButton1()->Push();
+  EXPECT_EQ(beta->Min, min) << "not the 0.3 that its text reads as";
+  EXPECT_EQ(beta->Max, max);
+
+  e = ItemSet();
+  e->ShowMe(beta);
+  e->min()->Text("0.30");
+  e->PushButton1()->Push();
+  EXPECT_EQ(beta->Min, 0.3) << "an edited field is read";
+  EXPECT_EQ(beta->Max, max);
+}
+
 TEST_F(ItemSetTest, CancelDropsTheEditAndRefillsTheGrid) {
   auto e = EditBeta();
   const Color before = beta->Col;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -70,7 +72,7 @@ TEST(Text, ValReadsTheLeadingNumber) {
             7);
 }
 
-TEST(Text, StrIsTheShortestTextThatReadsBack) {
+TEST(Text, StrShowsAtMostFifteenSignificantDigits) {
   const struct {
     Double value;
     const char* want;
@@ -83,28 +85,49 @@ TEST(Text, StrIsTheShortestTextThatReadsBack) {
       {0.1, "0.1"},
       {-2.75, "-2.75"},
       {123.456, "123.456"},
-      {1.0 / 3, "0.3333333333333333"},
+      // A scaled channel's binary rounding does not show.
+      {14.790000000000001, "14.79"},
+      {0.8300000000000001, "0.83"},
+      {0.1 + 0.2, "0.3"},
+      {1253.2, "1253.2"},
+      {12532 * 0.1, "1253.2"},
+      {1.0 / 3, "0.333333333333333"},
+      {-2.0 / 3, "-0.666666666666667"},
+      {123456789012345.6, "123456789012346"},
+      {12345678901234.56, "12345678901234.6"},
+      {999999999999999, "999999999999999"},
+      // Exponent form from 1e15 up and below 1e-5, by the rounded value.
       {1e15, "1e+15"},
+      {999999999999999.9, "1e+15"},
+      {1234567890123456789.0, "1.23456789012346e+18"},
       {1e20, "1e+20"},
-      {1.5e-7, "1.5e-07"},
+      {-1.5e300, "-1.5e+300"},
       {0.0001, "0.0001"},
       {1e-5, "0.00001"},
+      {0.0000099999999999999999, "0.00001"},
+      {1.2345678e-5, "0.000012345678"},
       {1e-6, "1e-06"},
-      {123456789012345.6, "123456789012345.6"},
-      {999999999999999, "999999999999999"},
+      {1.5e-7, "1.5e-07"},
+      {5e-324, "4.94065645841247e-324"},
+      {std::numeric_limits<Double>::max(), "1.79769313486232e+308"},
   };
   for (const auto& c : cases) EXPECT_EQ(Str(c.value), c.want) << c.value;
   EXPECT_EQ(Str(Int64(-9223372036854775807LL - 1)), "-9223372036854775808");
   EXPECT_EQ(Str(Int32(42)), "42");
 
-  // The item editor shows Str and reads the text back with Val: nothing lost.
+  // Every text reads back to the value rounded to 15 digits, within half a
+  // unit of its last digit.
   std::mt19937_64 rng(7);
   for (int i = 0; i < 20000; ++i) {
     UInt64 bits = rng();
     Double d;
     std::memcpy(&d, &bits, sizeof d);
-    if (!std::isfinite(d)) continue;
-    ASSERT_EQ(Val(Str(d)), d) << Str(d);
+    if (!std::isfinite(d) || d == 0) continue;
+    char rounded[40];
+    std::snprintf(rounded, sizeof rounded, "%.14e", d);
+    const String s = Str(d);
+    ASSERT_EQ(Val(s), std::strtod(rounded, nullptr)) << s;
+    ASSERT_LE(s.size(), 22u) << s;
   }
 }
 

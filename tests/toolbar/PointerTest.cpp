@@ -6,6 +6,8 @@
 
 #include "platform/desktop/QtAccess.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 using namespace tbtest;
@@ -20,6 +22,7 @@ public:
   Boolean noCustomize = true;
   Boolean preference = false;
   Boolean vertical = false;
+  Int32 barLeft = 0, barTop = 0;
   Int32 actions = 0;
 
   Ref<ToolBar> KT() const { return ControlNamed<ToolBar>("KT"); }
@@ -38,8 +41,8 @@ public:
   // Dis 112-144 (disabled), spacer 144-152, Next 152-184 (with a menu).
   void Build() {
     auto bar = KT();
-    if (vertical) bar->Setup("Main", 0, 0, 80, 400, true, style, 3, preference, 16);
-    else bar->Setup("Main", 0, 0, 970, 24, false, style, 3, preference, 16);
+    if (vertical) bar->Setup("Main", barLeft, barTop, 80, 400, true, style, 3, preference, 16);
+    else bar->Setup("Main", barLeft, barTop, 970, 24, false, style, 3, preference, 16);
     auto icon = Solid(16, 16, RGB(255, 0, 0)), mask = Solid(16, 16, RGB(0, 0, 0));
     auto add = [&](const String& name, const String& caption, Boolean enabled, Ref<MenuItem> menu) {
       bar->CreateButton(name, caption, caption, icon, mask, icon, mask, true, enabled, menu);
@@ -208,6 +211,72 @@ TEST_F(Pointer, TheDragIndexIsCheckedAtEveryRelease) {
   EXPECT_EQ(Actions(), 3);
 }
 
+TEST_F(Pointer, ACancelledPressEndsAsAReleaseOutsideEveryCell) {
+  Move(90);
+  EXPECT_TRUE(bar->Event_MouseDown(90, 10));
+  style->Take();
+  bar->Event_MouseCancel();
+  // No click; the pressed cell rests again and the hover is cleared.
+  EXPECT_EQ(style->TakePainters(), (Log{"HelpTag ", "MouseOver ", "HelpTag ", "ButtonNormal Play"}));
+  EXPECT_EQ(bar->HelpTag(), "");
+  EXPECT_FALSE(ToolBarTestAccess::MouseDown(*bar));
+  EXPECT_FALSE(ToolBarTestAccess::Pressed(*bar));
+  EXPECT_FALSE(ToolBarTestAccess::Hovered(*bar));
+  EXPECT_EQ(Move(20), (Log{"HelpTag Open File", "ButtonOver Open", "MouseOver Open"})) << "the hover works again";
+
+  // The pressed cell is repainted also when another one holds the hover.
+  EXPECT_TRUE(bar->Event_MouseDown(50, 10));
+  style->Take();
+  bar->Event_MouseCancel();
+  EXPECT_EQ(style->TakePainters(),
+            (Log{"ButtonNormal Close", "HelpTag ", "MouseOver ", "HelpTag ", "ButtonNormal Open"}));
+  EXPECT_EQ(Actions(), 0);
+
+  // Through the platform: the button went up elsewhere (in a dialog), and the
+  // next move without it ends the press before it is handled as a move.
+  QWidget* w = qtaccess::Widget(*bar);
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(90, 10));
+  ASSERT_TRUE(ToolBarTestAccess::MouseDown(*bar));
+  style->Take();
+  QMouseEvent move(QEvent::MouseMove, QPointF(20, 10), w->mapToGlobal(QPointF(20, 10)), Qt::NoButton, Qt::NoButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(w, &move);
+  EXPECT_EQ(style->TakePainters(),
+            (Log{"ButtonNormal Play", "HelpTag Open File", "ButtonOver Open", "MouseOver Open"}));
+  EXPECT_EQ(bar->HelpTag(), "Open File");
+  EXPECT_EQ(Actions(), 0);
+}
+
+TEST_F(Pointer, AHoveredOrPressedCellCutOffByAResizeIsNotPainted) {
+  Move(90);  // Play, 80 to 112
+  bar->Width(100);
+  Paint();
+  ASSERT_TRUE(Cell("Play")->IsHidden);
+  ASSERT_TRUE(ToolBarTestAccess::HasMore(*bar));
+  // Only the cell entered is painted: Play would land on the overflow arrow.
+  EXPECT_EQ(Move(20), (Log{"HelpTag Open File", "ButtonOver Open", "MouseOver Open"}));
+
+  bar->Width(970);
+  Paint();
+  Move(90);
+  bar->Width(100);
+  Paint();
+  bar->Event_MouseExit();
+  EXPECT_EQ(style->TakePainters(), (Log{"HelpTag ", "MouseOver ", "HelpTag "}));
+
+  // Pressed, then cut off: neither leaving nor coming back draws it, nor a cancel.
+  bar->Width(970);
+  Paint();
+  ASSERT_TRUE(bar->Event_MouseDown(90, 10));
+  bar->Width(100);
+  Paint();
+  bar->Event_MouseDrag(20, 10);
+  bar->Event_MouseDrag(90, 10);
+  bar->Event_MouseCancel();
+  for (const String& call : style->TakePainters()) EXPECT_EQ(call.find("Play"), String::npos) << call;
+  EXPECT_EQ(Actions(), 0);
+}
+
 // ---------------------------------------------------------------------------
 // The "Play" button through a relayout (the timer's SelectButton)
 
@@ -295,6 +364,19 @@ class Customizable : public Pointer {
 class Preferences : public Pointer {
   void configure(BarWin& w) override { w.preference = true; }
 };
+class Placed : public Pointer {
+  void configure(BarWin& w) override {
+    w.barLeft = 7;
+    w.barTop = 5;
+  }
+};
+class VerticalPlaced : public Pointer {
+  void configure(BarWin& w) override {
+    w.barLeft = 7;
+    w.barTop = 5;
+    w.vertical = true;
+  }
+};
 class VerticalCustomizable : public Pointer {
   void configure(BarWin& w) override {
     w.noCustomize = false;
@@ -302,6 +384,43 @@ class VerticalCustomizable : public Pointer {
   }
 };
 }  // namespace
+
+// Pop-up menus open 4 pixels below their point, in screen coordinates: the
+// window's place plus the bar's plus the point on the bar.
+TEST_F(Placed, TheOverflowAndDropDownMenusOpenAtTheirScreenPoints) {
+  win->Left(100);
+  win->Top(150);
+  ASSERT_EQ(win->Left(), 100);
+  ASSERT_EQ(win->Top(), 150);
+  const Int32 ox = 100 + 7, oy = 150 + 5;
+  // The drop-down: under the cell's left edge (Next at 152), from the bar's bottom.
+  Responder::DismissPopUp();
+  EXPECT_FALSE(bar->Event_MouseDown(160, 10));
+  ASSERT_EQ(Responder::Shown().size(), 1u);
+  EXPECT_FALSE(Responder::Shown()[0].AtPointer);
+  EXPECT_EQ(Responder::Shown()[0].X, ox + 152);
+  EXPECT_EQ(Responder::Shown()[0].Y, oy + 24 + 4);
+  // The overflow menu: at the pressed point.
+  bar->Width(100);
+  Paint();
+  Responder::DismissPopUp();
+  EXPECT_FALSE(bar->Event_MouseDown(99, 9));
+  ASSERT_EQ(Responder::Shown().size(), 2u);
+  EXPECT_EQ(Responder::Shown()[1].X, ox + 99);
+  EXPECT_EQ(Responder::Shown()[1].Y, oy + 9 + 4);
+}
+
+TEST_F(VerticalPlaced, TheDropDownOpensBesideTheBarLevelWithTheCell) {
+  win->Left(100);
+  win->Top(150);
+  const Ref<TBButton> next = Cell("Next");
+  ASSERT_TRUE(next);
+  Responder::DismissPopUp();
+  EXPECT_FALSE(bar->Event_MouseDown(40, next->y + next->Height / 2));
+  ASSERT_EQ(Responder::Shown().size(), 1u);
+  EXPECT_EQ(Responder::Shown()[0].X, 100 + 7 + 80);
+  EXPECT_EQ(Responder::Shown()[0].Y, 150 + 5 + next->y + 4);
+}
 
 TEST_F(Customizable, StyleMenuSwitchesTheToolbarStyle) {
   Responder::ChoosePopUp("Labels Only");
@@ -315,6 +434,39 @@ TEST_F(Customizable, StyleMenuSwitchesTheToolbarStyle) {
   Responder::ChoosePopUp("Customize...");
   QTest::mouseClick(qtaccess::Widget(*bar), Qt::RightButton, {}, QPoint(20, 10));
   EXPECT_EQ(bar->GetToolbarStyle(), 4);
+  // It opens at the pointer, with the bar's style checked and only that one.
+  ASSERT_EQ(Responder::Shown().size(), 2u);
+  EXPECT_TRUE(Responder::Shown()[0].AtPointer);
+  EXPECT_EQ(Responder::Shown()[0].Checked, std::vector<String>{"Small Icons"});
+  EXPECT_EQ(Responder::Shown()[1].Checked, std::vector<String>{"Labels Only"});
+}
+
+TEST_F(Customizable, ADragStepCopiesTheStripAroundTheDraggedCell) {
+  QWidget* w = qtaccess::Widget(*bar);
+  const Color marker = RGB(255, 0, 255);
+  Graphics& screen = bar->GetGraphics();
+  // The first columns and the last of the bar on the screen that one drag
+  // step from x 20 to x wrote over.
+  auto copied = [&](Int32 x) {
+    QTest::mousePress(w, Qt::LeftButton, Qt::ControlModifier, QPoint(20, 10));
+    EXPECT_TRUE(bar->IsDragging());
+    QApplication::processEvents();
+    screen.ForeColor(marker);
+    screen.FillRect(0, 0, bar->Width(), bar->Height());
+    bar->Event_MouseDrag(x, 10);
+    std::vector<Int32> columns;
+    for (Int32 c = 0; c < 200; ++c)
+      if (screen.Pixel(c, 12) != marker) columns.push_back(c);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(x, 10));
+    EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Open") << "no exchange";
+    return columns.empty() ? std::pair{-1, -1} : std::pair{columns.front(), columns.back()};
+  };
+  // Open (8 to 40) dragged 5 on: from its x less the last pointer x (13 - 20),
+  // for its x and width plus that x (13 + 32 + 20).
+  EXPECT_EQ(copied(25), (std::pair{0, 13 - 20 + 65 - 1}));
+  // 3 back: from its x, for its x and width (5 + 32).
+  EXPECT_EQ(copied(17), (std::pair{5, 5 + 37 - 1}));
+  EXPECT_EQ(Actions(), 0);
 }
 
 TEST_F(Customizable, CommandDragReordersTheItems) {

@@ -311,6 +311,69 @@ TEST_F(StyleCell, SelectedFrameStaysUnderTheContent) {
   EXPECT_EQ(At(pic3, 60, 10), RGB(224, 224, 200));
 }
 
+TEST_F(StyleCell, EachHighlightedLookHasItsFrameLinesAndPalette) {
+  // One point on each of the thirteen frame lines, in drawing order, clear of
+  // the icon's opaque half (columns 48 to 55, 49 to 56 when pressed).
+  const std::pair<Int32, Int32> points[13] = {{60, 2},  {43, 3},  {42, 3},  {44, 3}, {68, 10}, {43, 10}, {60, 3},
+                                              {60, 20}, {67, 10}, {44, 10}, {60, 4}, {60, 19}, {60, 18}};
+  struct Look {
+    const char* what;
+    void (TBStyle::*paint)(Graphics&, TBButton&, ToolBar&);
+    Boolean selected;
+    Color gradientTop, gradientBottom;
+    Color frame[13];
+  };
+  const Look looks[] = {
+      {"pressed",
+       &TBStyle::ButtonDown,
+       false,
+       RGB(210, 210, 210),
+       RGB(252, 252, 252),
+       {RGB(157, 157, 146), RGB(179, 179, 168), RGB(215, 215, 204), RGB(205, 203, 193), RGB(229, 228, 221),
+        RGB(220, 218, 209), RGB(220, 218, 209), RGB(235, 234, 229), RGB(229, 228, 221), RGB(227, 225, 218),
+        RGB(227, 225, 218), RGB(230, 230, 222), RGB(229, 228, 221)}},
+      {"hovered",
+       &TBStyle::ButtonOver,
+       false,
+       RGB(204, 224, 224),
+       RGB(252, 252, 252),
+       {RGB(206, 206, 195), RGB(218, 216, 205), RGB(232, 232, 221), RGB(242, 242, 239), RGB(239, 236, 230),
+        RGB(248, 246, 243), RGB(248, 246, 243), RGB(213, 208, 196), RGB(244, 242, 238), RGB(248, 246, 243),
+        RGB(248, 246, 243), RGB(228, 225, 214), RGB(239, 236, 230)}},
+      {"hovered while selected",
+       &TBStyle::ButtonOver,
+       true,
+       RGB(210, 210, 186),
+       RGB(255, 255, 255),
+       {RGB(130, 150, 166), RGB(171, 179, 199), RGB(206, 211, 218), RGB(223, 229, 233), RGB(242, 240, 237),
+        RGB(255, 255, 255), RGB(255, 255, 255), RGB(228, 222, 216), RGB(249, 248, 246), RGB(255, 255, 255),
+        RGB(255, 255, 255), RGB(239, 236, 233), RGB(251, 250, 249)}},
+      {"selected",
+       &TBStyle::ButtonSelected,
+       true,
+       RGB(224, 224, 200),
+       RGB(252, 252, 252),
+       {RGB(130, 150, 166), RGB(171, 179, 199), RGB(206, 211, 218), RGB(223, 229, 233), RGB(255, 255, 255),
+        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255),
+        RGB(255, 255, 255), RGB(255, 255, 255), RGB(255, 255, 255)}},
+  };
+  for (const Look& look : looks) {
+    SCOPED_TRACE(look.what);
+    cell->Selected = look.selected;
+    auto p = White(120, 24);
+    ((*style).*look.paint)(p->GetGraphics(), *cell, *bar);
+    for (Int32 n = 0; n < 13; ++n)
+      EXPECT_EQ(At(p, points[n].first, points[n].second), look.frame[n]) << "colour " << n + 1;
+    // The lower gradient: rows 10 to 18 (the last under colour 13).
+    EXPECT_EQ(At(p, 60, 10), look.gradientTop);
+    const Color seventh = At(p, 60, 17);
+    auto blend = [](UInt8 top, UInt8 bottom) { return ToInt32(top / 8.0 + bottom * 7.0 / 8.0); };
+    EXPECT_EQ(seventh, RGB(blend(look.gradientTop.Red, look.gradientBottom.Red),
+                           blend(look.gradientTop.Green, look.gradientBottom.Green),
+                           blend(look.gradientTop.Blue, look.gradientBottom.Blue)));
+  }
+}
+
 TEST_F(StyleCell, DisabledAndDraggedIconsAreWashedOut) {
   struct Case {
     const char* what;

@@ -477,6 +477,21 @@ TEST(ToolBarMeasure, CellWidthsByStyle) {
   field->Width(30);
   EXPECT_EQ(ToolBarTestAccess::ButtonWidth(*bar, *bar->ButtonsAvail(0), 8), 96);
   EXPECT_EQ(field->Width(), 80);
+
+  // Captions under big icons: the caption and two and a half gaps, or, for a
+  // control wider than that, the control and two gaps.
+  auto under = MakeBar(0, false, 0, 0, 900, 60);
+  auto narrow = New<TextField>(), wide = New<TextField>();
+  narrow->Width(10);
+  wide->Width(200);
+  under->CreateControl("Find", "Find", "", true, narrow, false);
+  under->CreateControl("Search", "Search", "", true, wide, false);
+  Graphics& g = under->GetGraphics();
+  g.TextFont("System");
+  g.TextSize(11);
+  EXPECT_EQ(ToolBarTestAccess::ButtonWidth(*under, *under->ButtonsAvail(0), 8), ToInt32(g.StringWidth("Find") + 20));
+  EXPECT_EQ(ToolBarTestAccess::ButtonWidth(*under, *under->ButtonsAvail(1), 8), 216);
+  EXPECT_EQ(narrow->Width(), 10);
 }
 
 TEST(ToolBarMeasure, CellHeightsInAVerticalBar) {

@@ -43,6 +43,12 @@ TEST_F(CursorTest, ValueColumnShowsTheSampleAtTheSelectedPanelsCursor) {
     EXPECT_EQ(Value(*w, 2), c.beta) << c.t;
   }
   EXPECT_FALSE(w->Grid()->LockDrawing());
+  // A scaled channel's value as a person reads it, not its binary rounding.
+  Globe::Files(1)->Items(2)->Vals(4) = 1479 * 0.01;
+  Globe::Files(1)->Items(3)->Vals(4) = 83 * 0.01;
+  w->SetTime(45);
+  EXPECT_EQ(Value(*w, 1), "14.79");
+  EXPECT_EQ(Value(*w, 2), "0.83");
 }
 
 TEST_F(CursorTest, ValueColumnMatchesRowsByNameAndIgnoresOtherPanels) {

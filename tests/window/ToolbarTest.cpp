@@ -6,12 +6,16 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FolderItem.h"
+#include "platform/desktop/QtAccess.h"
 #include "tests/support/TempHome.h"
 #include "window/HelpPage.h"
 #include "window/HistTable.h"
 #include "window/ToolbarPictures.h"
 
+#include <QTest>
+
 #include <filesystem>
+#include <functional>
 
 namespace fs = std::filesystem;
 using namespace windowtest;
@@ -68,6 +72,34 @@ class ToolbarWindow : public WindowTest {
 protected:
   Bundle bundle;
 };
+
+Ref<TBButton> CellOf(ToolBar& kt, const String& key) {
+  for (const auto& c : kt.ButtonsUsed)
+    if (c->Name == key) return c;
+  return nil;
+}
+
+Int32 Centre(ToolBar& kt, const String& key) {
+  const Ref<TBButton> c = CellOf(kt, key);
+  return c ? c->x + c->Width / 2 : -1;
+}
+
+bool SamePixels(const Ref<Picture>& a, const Ref<Picture>& b) {
+  if (a->Width() != b->Width() || a->Height() != b->Height()) return false;
+  for (Int32 y = 0; y < a->Height(); ++y)
+    for (Int32 x = 0; x < a->Width(); ++x)
+      if (At(a, x, y) != At(b, x, y)) return false;
+  return true;
+}
+
+// The 16-pixel icon and mask that a bar makes of a picture handed over as
+// KT_Open hands each one over.
+std::pair<Ref<Picture>, Ref<Picture>> Icon16Of(const Ref<Picture>& pic) {
+  auto bar = tbtest::MakeBar();
+  bar->CreateButton("B", "B", "B", Globe::MakePicWithMask(pic), Globe::CreateMask(pic), Globe::MakePicWithMask(pic),
+                    Globe::CreateMask(pic), true, true, nil);
+  return {bar->ButtonsAvail(0)->Icon16, bar->ButtonsAvail(0)->IconMask16};
+}
 
 }  // namespace
 
@@ -227,6 +259,88 @@ TEST_F(ToolbarWindow, TheBarHas624PixelsOfCellsAndOverflowsInANarrowWindow) {
   EXPECT_EQ(Responder::URLs(), std::vector<String>{HelpPageAddress()});
 }
 
+TEST_F(ToolbarWindow, EachButtonShowsItsOwnPicture) {
+  const std::pair<const char*, Ref<Picture> (*)()> pictures[] = {
+      {"Open", &AOpen},     {"CloseAll", &ACloseFile},  {"OTemp", &AOpen}, {"STemp", &ASave},  {"SAsTemp", &ASaveas},
+      {"NTemp", &Add},      {"CloseTemp", &ACloseFile}, {"Add", &Add},     {"Del", &ADelete},  {"SBack", &Askipb},
+      {"Back", &Aprevious}, {"Play", &Aplay},           {"Next", &Anext},  {"SNext", &ASkipf}, {"ResetZoom", &AZoom},
+      {"ZoomIn", &AZoomin}, {"ZoomOut", &AZoomout},     {"Help", &AHelp}};
+  // The fifteen pictures are told apart at that size, so a button given
+  // another one shows.
+  std::vector<Ref<Picture>> icons;
+  for (const Accessor& a : kAccessors) icons.push_back(Icon16Of(a.get()).first);
+  for (size_t i = 0; i < icons.size(); ++i)
+    for (size_t j = i + 1; j < icons.size(); ++j)
+      EXPECT_FALSE(SamePixels(icons[i], icons[j])) << kAccessors[i].file << " and " << kAccessors[j].file;
+
+  auto kt = Main()->KT();
+  Int32 buttons = 0;
+  for (const auto& item : kt->ButtonsAvail) buttons += !item->IsSpace;
+  EXPECT_EQ(buttons, static_cast<Int32>(std::size(pictures)));
+  for (const auto& [key, picture] : pictures) {
+    const TBList* item = nullptr;
+    for (const auto& i : kt->ButtonsAvail)
+      if (i->Name == key) item = i.get();
+    ASSERT_TRUE(item) << key;
+    const auto [icon, mask] = Icon16Of(picture());
+    EXPECT_TRUE(SamePixels(item->Icon16, icon)) << key;
+    EXPECT_TRUE(SamePixels(item->IconMask16, mask)) << key;
+    EXPECT_TRUE(SamePixels(item->Icon, icon)) << key << ": the big pair is scaled to 16 as well";
+  }
+}
+
+TEST_F(ToolbarWindow, AClickOnEachButtonRunsItsCommand) {
+  auto w = Main();
+  const Ref<ToolBar> kt = w->KT();
+  Globe::Files.Append(MakeLog("a.csv", {"Alpha"}, 6001));  // 60 s
+  w->GraphAddItems();
+  w->ListItems();
+  w->Redraw();
+  w->GSel = w->G(1);
+  w->SetTime(15000);
+  kt->Event_Paint(kt->GetGraphics(), {});
+  // Answers what the command asks, then clicks the button's middle.
+  auto click = [&](const String& key) {
+    Responder::Reset();
+    if (key == "OTemp" || key == "STemp" || key == "SAsTemp") Responder::CancelFileDialog();
+    if (key == "NTemp") Responder::PressInNextModal("YESBTN", {{"Msg", "Boost"}});
+    if (key == "CloseTemp") w->Tab()->Value(1);  // the page that NTemp added
+    QTest::mouseClick(qtaccess::Widget(*kt), Qt::LeftButton, {}, QPoint(Centre(*kt, key), 12));
+  };
+  auto shown = [](const char* kind, const char* title) {
+    return Responder::Shown().size() == 1 && Responder::Shown()[0].Kind == kind && Responder::Shown()[0].Title == title;
+  };
+  // In this order each click shows on its own.
+  const std::pair<const char*, std::function<bool()>> steps[] = {
+      {"SNext", [&] { return w->CurTime == 16000; }},
+      {"SBack", [&] { return w->CurTime == 15000; }},
+      {"Next", [&] { return w->CurTime == 15020; }},
+      {"Back", [&] { return w->CurTime == 15000; }},
+      {"ZoomIn", [&] { return Globe::MaxTime == 18000; }},
+      {"ResetZoom", [&] { return Globe::MaxTime == 20000; }},
+      {"ZoomOut", [&] { return Globe::MaxTime == 22000; }},
+      {"Play", [&] { return Globe::Play; }},
+      {"Play", [&] { return !Globe::Play; }},
+      {"Add", [&] { return w->GCount == 2; }},
+      {"Del", [&] { return w->GCount == 1; }},
+      {"OTemp", [&] { return shown("OpenDialog", "Load Template File"); }},
+      {"STemp", [&] { return shown("SaveAsDialog", "Save Template File"); }},
+      {"SAsTemp", [&] { return shown("SaveAsDialog", "Save Template File"); }},
+      {"NTemp", [&] { return w->Tab()->PanelCount() == 2; }},
+      {"CloseTemp", [&] { return w->Tab()->PanelCount() == 1; }},
+      {"Help", [&] { return Responder::URLs() == std::vector<String>{HelpPageAddress()}; }},
+      {"Open", [&] { return Responder::Messages() == std::vector<String>{"Only one file at a time for now."}; }},
+      {"CloseAll", [&] { return Globe::Files.Ubound() == 0; }},
+  };
+  for (const auto& [key, ran] : steps) {
+    SCOPED_TRACE(key);
+    ASSERT_GT(Centre(*kt, key), 0);
+    click(key);
+    EXPECT_TRUE(ran());
+    EXPECT_EQ(Responder::Pending(), 0);
+  }
+}
+
 TEST_F(ToolbarWindow, AMissingPictureGivesABlankIconAndTheBarIsBuiltWhole) {
   fs::remove(bundle.Resources() + "/AHelp.jpg");
   fs::remove(bundle.Resources() + "/Add.jpeg");
@@ -297,6 +411,31 @@ TEST_F(ToolbarWindow, TheTooltipIsTheHelpTagOfTheButtonUnderThePointer) {
   EXPECT_EQ(kt->HelpTag(), "Play");
   kt->Event_MouseExit();
   EXPECT_EQ(kt->HelpTag(), "");
+}
+
+TEST_F(ToolbarWindow, AHoveredButtonCutOffByANarrowerWindowLeavesTheArrowAlone) {
+  auto w = Main();
+  const Ref<ToolBar> kt = w->KT();
+  kt->Event_Paint(kt->GetGraphics(), {});
+  kt->Event_MouseMove(Centre(*kt, "Play"), 12);
+  w->Width(400);
+  kt->Event_Paint(kt->GetGraphics(), {});
+  ASSERT_TRUE(ToolBarTestAccess::HasMore(*kt));
+  ASSERT_TRUE(CellOf(*kt, "Play")->IsHidden);
+  Graphics& screen = kt->GetGraphics();
+  const Int32 arrow = kt->ButtonStyle->GetMoreArrowWidth(screen);
+  auto arrowEnd = [&] {
+    std::vector<Color> out;
+    for (Int32 y = 0; y < kt->Height(); ++y)
+      for (Int32 x = 400 - arrow; x < 400; ++x) out.push_back(screen.Pixel(x, y));
+    return out;
+  };
+  const std::vector<Color> before = arrowEnd();
+  kt->Event_MouseMove(Centre(*kt, "Open"), 12);
+  EXPECT_TRUE(arrowEnd() == before) << "moving on to another button";
+  kt->Event_MouseMove(Centre(*kt, "Play"), 12);  // under the arrow: no cell
+  kt->Event_MouseExit();
+  EXPECT_TRUE(arrowEnd() == before) << "leaving the bar";
 }
 
 TEST_F(ToolbarWindow, ThePlayButtonFollowsPlayThroughTheTimer) {
