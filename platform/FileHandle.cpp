@@ -68,7 +68,8 @@ std::unique_ptr<FileHandle> FileHandle::Open(const String& path, OpenMode mode, 
   int flags = O_CLOEXEC;
   switch (mode) {
     case OpenMode::Read:
-      flags |= O_RDONLY;
+      // Opening a pipe for reading would wait for its writer.
+      flags |= O_RDONLY | O_NONBLOCK;
       h->readable_ = true;
       break;
     case OpenMode::ReadWrite:
@@ -114,6 +115,9 @@ std::unique_ptr<FileHandle> FileHandle::Open(const String& path, OpenMode mode, 
     err = EISDIR;
     return nullptr;
   }
+  // A regular file reads as usual; a pipe or a device never blocks a read:
+  // what it does not have at once reads as an error.
+  if ((flags & O_NONBLOCK) && S_ISREG(st.st_mode)) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   h->fd_ = fd;
   return h;
 }
