@@ -249,7 +249,7 @@ TEST(LogFormat, HeadsChooseTheImporter) {
       {"sample,time,Log,P1,P2,P3,P4,P5,P6,P", LogFormat::Unknown},
       {"sample,time,RPM,P1,P2,P3,P4,P5,P6,P7", LogFormat::Unknown},
       {"\xEF\xBB\xBFInterval (ms),20\n", LogFormat::Unknown},  // nothing before the head
-      {"sample,time,log,1,2,3,4,5,6,7", LogFormat::Unknown},  // letter case counts
+      {"sample,time,log,1,2,3,4,5,6,7", LogFormat::Unknown},   // letter case counts
       {"Interval (ms)\n", LogFormat::Unknown},
       {" Created", LogFormat::Unknown},
       {"created", LogFormat::Unknown},
