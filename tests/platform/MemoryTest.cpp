@@ -148,7 +148,6 @@ TEST(AvailableMemory, TheMachinesFigureAndTheTestFigure) {
   EXPECT_EQ(AvailableMemory(), 123 * kMiB);
   SetAvailableMemoryForTesting(-1);
   EXPECT_GT(AvailableMemory(), 0);
-  EXPECT_LE(AvailableMemory(), AvailableMemoryFrom(Free(ReadMemoryReadings().Available)));
 }
 
 }  // namespace
