@@ -59,6 +59,9 @@ int Import(const char* path, LogFormat* format, double* importMs) {
     std::fprintf(stderr, "telvane-probe: cannot read %s\n", path);
     return 1;
   }
+  // What the program would tell the user: a log refused (too large) or cut.
+  if (!opened.Message.empty()) std::fprintf(stderr, "telvane-probe: %s: %s\n", path, opened.Message.c_str());
+  if (*format == LogFormat::Unknown && !opened.Message.empty()) return 2;
   if (*format == LogFormat::Unknown) {
     std::fprintf(stderr, "telvane-probe: %s: this log cannot be processed (unknown format)\n", path);
     return 2;

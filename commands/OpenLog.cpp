@@ -3,8 +3,13 @@
 #include "model/Globe.h"
 #include "platform/FileSlices.h"
 #include "platform/FolderItem.h"
+#include "platform/Memory.h"
 #include "platform/Numbers.h"
 #include "platform/Thread.h"
+#include "platform/WholeFile.h"
+
+#include <limits>
+#include <new>
 
 void FitSpan(Double logLength) {
   if (!(logLength > 0 && logLength < static_cast<Double>(Globe::MaxTime))) return;
@@ -30,7 +35,8 @@ bool OpenLog(LogFormat format, std::string_view text, const String* fileName, co
   return read.Log != nil;
 }
 
-OpenedLogFile OpenLogFile(FolderItem& file, const ImportProgress& progress) {
+namespace {
+OpenedLogFile ReadLogFile(FolderItem& file, const ImportProgress& progress) {
   OpenedLogFile opened;
   const String name = file.Name();
   Int32 err = 0;
@@ -44,16 +50,33 @@ OpenedLogFile OpenLogFile(FolderItem& file, const ImportProgress& progress) {
     opened.Added = read.Log != nil;
     return opened;
   }
-  // Not a regular file (a pipe, a device): read whole as text.
-  const Ref<TextInputStream> in = file.OpenAsTextFile();
-  if (!in) return opened;
-  const String text = in->ReadAll();
-  const bool failed = in->ReadError();
-  in->Close();
-  if (failed) return opened;
+  // Not a regular file (a pipe, a device): read whole, as far as the memory
+  // for a log goes.
+  const Int64 available = AvailableMemory();
+  const Int64 budget = available < 0 ? std::numeric_limits<Int64>::max() : LogMemoryBudget(available);
+  WholeFile whole;
+  const WholeFile::Result got = whole.ReadFrom(file.NativePath(), budget, err);
+  if (got == WholeFile::Result::Failed) return opened;
   opened.Readable = true;
-  opened.Format = DetectLogFormat(text);
+  opened.Format = DetectLogFormat(whole.Bytes());
+  if (got == WholeFile::Result::TooLarge) {
+    opened.Message = MemoryMessage(static_cast<Double>(whole.Size()), available);
+    return opened;
+  }
   if (opened.Format == LogFormat::Unknown) return opened;
-  opened.Added = OpenLog(opened.Format, text, &name, progress, &opened.Message);
+  opened.Added = OpenLog(opened.Format, whole.Bytes(), &name, progress, &opened.Message);
   return opened;
+}
+}  // namespace
+
+OpenedLogFile OpenLogFile(FolderItem& file, const ImportProgress& progress) {
+  try {
+    return ReadLogFile(file, progress);
+  } catch (const std::bad_alloc&) {
+    // Past the importer: the log could not be published.
+    OpenedLogFile opened;
+    opened.Readable = true;
+    opened.Message = MemoryMessage(0, AvailableMemory());
+    return opened;
+  }
 }

@@ -31,5 +31,8 @@ struct OpenedLogFile {
 // Opens the log in a file as "Open" does with the file's text: the format
 // chosen by its beginning, the importer run on it, the log published and
 // named after the file. A regular file is read by slices and never held
-// whole; any other file is read whole first.
+// whole; any other file (a pipe, a device) is read whole first, without
+// waiting for a writer, and only as far as the memory for a log goes: past
+// that it is refused with the memory message (Format as its beginning
+// chose, nothing imported). No exception leaves it.
 OpenedLogFile OpenLogFile(FolderItem& file, const ImportProgress& progress = {});

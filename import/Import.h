@@ -9,7 +9,8 @@
 // program touched: no span fitted, no cut, not yet in Globe::Files. An empty
 // text, a text without any data line, or a call made inside a running import
 // makes no log. Importers show nothing to the user: what the user must be
-// told comes back in the result's Message.
+// told comes back in the result's Message. No exception leaves an importer:
+// running out of memory, or any other failure, makes no log and a Message.
 //
 // A large log is read by worker threads once its layout is settled (the
 // logger recordings after their header line, the text logs once a data line
@@ -63,6 +64,13 @@ ImportResult ImportLog(LogFormat format, std::string_view text, const String* fi
                        const ImportProgress& progress = {});
 ImportResult ImportLog(LogFormat format, const FileSlices& file, const String* fileName,
                        const ImportProgress& progress = {});
+
+// Bytes a log may take when the machine can give `available` bytes: a share
+// stays for everything else. -1 (no bound known) for an available of -1.
+Int64 LogMemoryBudget(Int64 available);
+// What the user is told of a log that needs about `need` bytes (0: an amount
+// not known) when the machine can give `available` (-1: not known).
+String MemoryMessage(Double need, Int64 available);
 
 // True while an import runs. The import lets pending events run once (its
 // doEvents); a command that opens or closes a log must not start then. A

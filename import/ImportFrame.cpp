@@ -1,16 +1,16 @@
 #include "import/ImportFrame.h"
 
-#include "platform/Memory.h"
-
 #include "platform/Text.h"
 
 namespace {
 bool g_running = false;
 Ref<File> g_building;
 
-// What a channel costs besides its samples: the item, its handle and list
-// entries, its empty filter list.
-constexpr size_t kChannelCost = sizeof(Item) + 160;
+// What a channel costs besides its samples and its name, at the peak of its
+// import: the item, its handle and list entries, its empty filter list, and
+// its share of the header line's buffer and of the list's growth (measured:
+// 540 to 620 bytes a channel for logs of a million channels and more).
+constexpr size_t kChannelCost = 620;
 // Of the memory the machine can give, this share stays for everything else.
 constexpr Int64 kMarginShare = 8;
 constexpr Int64 kMarginMin = Int64{64} << 20;
@@ -20,6 +20,18 @@ constexpr size_t kParallelCountBytes = size_t{4} << 20;
 String Megabytes(Double bytes) { return Str(static_cast<Int64>(bytes / 1048576.0 + 0.5)); }
 }  // namespace
 
+Int64 LogMemoryBudget(Int64 available) {
+  if (available < 0) return -1;
+  return available - std::max(available / kMarginShare, kMarginMin);
+}
+
+String MemoryMessage(Double need, Int64 available) {
+  const String free = available >= 0 ? " (" + Megabytes(static_cast<Double>(available)) + " MB Free)" : String();
+  if (!(need > 0)) return "This Log Needs More Memory Than The Computer Can Give" + free + ". It Was Not Opened.";
+  return "This Log Needs About " + Megabytes(need) + " MB Of Memory, More Than The Computer Can Give" + free +
+         ". It Was Not Opened.";
+}
+
 bool ImportRunning() { return g_running; }
 Ref<File> ImportingLog() { return g_building; }
 
@@ -28,6 +40,10 @@ namespace importframe {
 Tuning& CurrentTuning() {
   static Tuning t;
   return t;
+}
+
+String FailureMessage(const char* what) {
+  return "An Error Occurred While Opening The Log (" + String(what ? what : "") + "). It Was Not Opened.";
 }
 
 String ChangedMessage() {
@@ -122,17 +138,16 @@ Frame::Frame(const Source& source, const String* fileName, const ImportProgress&
   g_running = true;
   owns_ = true;
   ok_ = true;
-  const Int64 available = AvailableMemory();
-  if (available >= 0) {
-    memoryAvailable_ = available;
-    memoryBudget_ = available - std::max(available / kMarginShare, kMarginMin);
-  }
   if (!IndexLines(source, marker, CurrentTuning().BlockBytes, &index_)) {
     ok_ = false;
     failed_ = true;
     message_ = ChangedMessage();
     return;
   }
+  // Read once the counting has started the worker threads: their stacks and
+  // heaps count against an address-space limit.
+  memoryAvailable_ = AvailableMemory();
+  memoryBudget_ = LogMemoryBudget(memoryAvailable_);
   file_ = New<File>();
   file_->Name = fileName ? *fileName : String("DemoFile.csv");
   time_ = New<Item>();
@@ -163,8 +178,7 @@ bool Frame::Affords(size_t items, size_t lines, size_t channels, size_t nameByte
   const Double need = static_cast<Double>(items) * static_cast<Double>(lines) * sizeof(Double) +
                       static_cast<Double>(channels) * kChannelCost + static_cast<Double>(nameBytes);
   if (need <= static_cast<Double>(memoryBudget_)) return true;
-  Fail("This Log Needs About " + Megabytes(need) + " MB Of Memory, More Than The Computer Can Give (" +
-       Megabytes(static_cast<Double>(memoryAvailable_)) + " MB Free). It Was Not Opened.");
+  Fail(MemoryMessage(need, memoryAvailable_));
   return false;
 }
 

@@ -4,7 +4,9 @@
 // of skipped lines, the memory the log may take, and the parallel reading of
 // the part of a log whose layout no further line changes.
 #include "import/Import.h"
+#include "platform/Exceptions.h"
 #include "platform/FileSlices.h"
+#include "platform/Memory.h"
 #include "platform/Thread.h"
 #include "platform/Workers.h"
 
@@ -12,6 +14,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace importframe {
@@ -289,6 +292,28 @@ bool IndexLines(const Source& source, LineEnd marker, size_t blockBytes, LineInd
 
 // The message for a file that changed while it was read.
 String ChangedMessage();
+// The message for an import that a failure ended (what it said).
+String FailureMessage(const char* what);
+
+// Runs read(), an import: an exception that leaves it makes no log and a
+// message, and the import's state is gone with its Frame. The end of a
+// cooperative thread passes on.
+template <class Read>
+ImportResult Guarded(Read&& read) {
+  try {
+    return read();
+  } catch (const ThreadEndException&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    ImportResult r;
+    r.Message = MemoryMessage(0, AvailableMemory());
+    return r;
+  } catch (const std::exception& e) {
+    ImportResult r;
+    r.Message = FailureMessage(e.what());
+    return r;
+  }
+}
 
 // Takes the statistics of every item's samples (Item::ValStats), in parallel
 // for a large log.
@@ -467,15 +492,17 @@ size_t Frame::ReadInParallel(size_t from, Reader& reader) {
 //     time channel's samples, as line-by-line reading computes them.
 template <LineEnd Marker, class Reader>
 ImportResult ReadTextLog(const Source& text, const String* fileName, const ImportProgress& progress) {
-  Frame frame(text, fileName, progress, Marker);
-  if (!frame.Ok()) return frame.Finish();
-  frame.ShowProgress();
-  Reader reader(frame);
-  auto line = [&](std::string_view l, bool ended) { reader.Line(l, ended); };
-  size_t pos = frame.Scan<Marker>(0, line, [&] { return reader.Settled(); });
-  pos = frame.ReadInParallel<Marker>(pos, reader);
-  frame.Scan<Marker>(pos, line);
-  return frame.Finish();
+  return Guarded([&] {
+    Frame frame(text, fileName, progress, Marker);
+    if (!frame.Ok()) return frame.Finish();
+    frame.ShowProgress();
+    Reader reader(frame);
+    auto line = [&](std::string_view l, bool ended) { reader.Line(l, ended); };
+    size_t pos = frame.Scan<Marker>(0, line, [&] { return reader.Settled(); });
+    pos = frame.ReadInParallel<Marker>(pos, reader);
+    frame.Scan<Marker>(pos, line);
+    return frame.Finish();
+  });
 }
 
 }  // namespace importframe

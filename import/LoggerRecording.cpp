@@ -224,8 +224,8 @@ private:
   size_t filled_ = 0;
 };
 
-ImportResult ReadRecording(const Source& text, const String* fileName, layout::Table table,
-                           const ImportProgress& progress) {
+ImportResult ReadRecordingUnguarded(const Source& text, const String* fileName, layout::Table table,
+                                    const ImportProgress& progress) {
   if (table.count == 0) return {};
   size_t lastColumn = 4, names = 0;
   for (size_t k = 0; k < table.count; ++k) {
@@ -254,6 +254,11 @@ ImportResult ReadRecording(const Source& text, const String* fileName, layout::T
   frame.Scan<LineEnd::CRLF>(pos, [&](std::string_view line, bool ended) { reader.Line(line, ended); });
   reader.Flush();
   return frame.Finish();
+}
+
+ImportResult ReadRecording(const Source& text, const String* fileName, layout::Table table,
+                           const ImportProgress& progress) {
+  return Guarded([&] { return ReadRecordingUnguarded(text, fileName, table, progress); });
 }
 
 }  // namespace

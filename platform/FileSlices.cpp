@@ -22,7 +22,8 @@ std::unique_ptr<FileSlices> FileSlices::Open(const String& path, Int32& err) {
     err = EINVAL;
     return nullptr;
   }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: the file may have become a pipe since.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     err = errno;
     return nullptr;
@@ -33,6 +34,7 @@ std::unique_ptr<FileSlices> FileSlices::Open(const String& path, Int32& err) {
     ::close(fd);
     return nullptr;
   }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::unique_ptr<FileSlices> f(new FileSlices);
   f->fd_ = fd;
   f->size_ = static_cast<Int64>(st.st_size);

@@ -180,7 +180,7 @@ int copyTree(const String& src, const String& dst) {
     return 0;
   }
   if (!S_ISREG(st.st_mode)) return ENOTSUP;
-  int in = open(src.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = open(src.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return errno;
   int out = open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
   if (out < 0) {
@@ -461,7 +461,9 @@ bool FolderItem::CopyFileTo(const FolderItem& dest) {
     if (err != 0) removeTree(target);
     return setError(err);
   }
-  int in = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+  // A pipe or a device is no file to copy (and opening a pipe would wait).
+  if (!S_ISREG(st.st_mode)) return setError(ENOTSUP);
+  int in = open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (in < 0) return setError(errno);
   Int32 err = 0;
   auto out = file_detail::FileHandle::Open(target, file_detail::OpenMode::CreateAtomic, err);

@@ -134,7 +134,8 @@ void Window1::ImportChosenFile(const Ref<FolderItem>& file) {
     return;
   }
   if (opened.Format == LogFormat::Unknown) {
-    MsgBox("The file \"" + file->Name() + "\" is not a log that Telvane can read.");
+    // A file refused before its format mattered (too large) has said why.
+    if (opened.Message.empty()) MsgBox("The file \"" + file->Name() + "\" is not a log that Telvane can read.");
     return;
   }
   if (!opened.Added && opened.Message.empty())

@@ -1,6 +1,7 @@
 // What the menu commands do, chosen as the user chooses them: the items that
 // hand a word to the command dispatcher, the grid and help items, and the
 // copy of the logger configuration onto the logger's storage.
+#include <sys/stat.h>
 #include <QTest>
 
 #include "app/MenuBar1.h"
@@ -291,6 +292,27 @@ TEST_F(SaveLatestConfigTest, AFailureSaysSoAndLeavesTheFileAsItWas) {
   ASSERT_TRUE(testsupport::WriteFile(target, "old configuration\n"));
   SetExecutablePath("/nowhere/MacOS/Telvane");
   ResourceTexts::Forget();
+  Run(target);
+  EXPECT_EQ(Responder::Messages(), S{"Update Failed."});
+  EXPECT_EQ(testsupport::ReadFile(target), "old configuration\n");
+  EXPECT_EQ(Listing(), (std::vector<std::string>{"logcfg.txt"}));
+}
+
+// The logger's file as a link to a pipe, or locked: "Update Failed.", and
+// the file as it was.
+TEST_F(SaveLatestConfigTest, AFileThatMustNotBeReplacedFailsAndStays) {
+  const std::string target = logger + "/logcfg.txt";
+  ASSERT_EQ(mkfifo((logger + "/pipe").c_str(), 0600), 0);
+  fs::create_symlink("pipe", target);
+  Run(target);
+  EXPECT_EQ(Responder::Messages(), S{"Update Failed."});
+  EXPECT_EQ(fs::symlink_status(logger + "/pipe").type(), fs::file_type::fifo);
+  EXPECT_TRUE(fs::is_symlink(target));
+  fs::remove(target);
+  fs::remove(logger + "/pipe");
+
+  ASSERT_TRUE(testsupport::WriteFile(target, "old configuration\n"));
+  fs::permissions(target, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   Run(target);
   EXPECT_EQ(Responder::Messages(), S{"Update Failed."});
   EXPECT_EQ(testsupport::ReadFile(target), "old configuration\n");

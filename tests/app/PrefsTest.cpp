@@ -1,5 +1,7 @@
 #include "tests/app/ShellFixture.h"
 
+#include <sys/stat.h>
+
 #include "app/Preferences.h"
 #include "app/PrefsFile.h"
 #include "window/Window1.h"
@@ -59,6 +61,40 @@ TEST_F(ShellTest, AFailedWriteShowsTheMessageAndKeepsWhatIsThere) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(DataFolder())) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"Telvane Prefs"});
+}
+
+// The preferences file as a link to a device or a pipe, or locked by its
+// owner: the message, and nothing there replaced.
+TEST_F(ShellTest, AFileThatASaveMustNotReplaceShowsTheMessageAndStaysAsItWas) {
+  const std::string pipe = Home() + "/prefs-pipe";
+  fs::remove(pipe);
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& target : {std::string("/dev/null"), pipe, std::string()}) {
+    SCOPED_TRACE(target.empty() ? "locked" : target);
+    Responder::Reset();
+    fs::remove_all(DataFolder());
+    fs::create_directories(DataFolder());
+    if (target.empty()) {
+      ASSERT_TRUE(testsupport::WriteFile(PrefsPath(), "mine"));
+      fs::permissions(PrefsPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    } else {
+      fs::create_symlink(target, PrefsPath());
+    }
+    Globe::SavePrefs();
+    EXPECT_EQ(Responder::Messages(), std::vector<String>{"An Error Occurred While Writing The Preference File."});
+    if (target.empty()) {
+      EXPECT_EQ(ReadFile(PrefsPath()), "mine");
+    } else {
+      EXPECT_TRUE(fs::is_symlink(PrefsPath()));
+      EXPECT_EQ(fs::read_symlink(PrefsPath()), target);
+    }
+    const fs::file_status st = fs::symlink_status(target.empty() ? PrefsPath() : target);
+    EXPECT_EQ(st.type(), target.empty()   ? fs::file_type::regular
+                         : target == pipe ? fs::file_type::fifo
+                                          : fs::file_type::character);
+    EXPECT_EQ(std::distance(fs::directory_iterator(DataFolder()), fs::directory_iterator()), 1);
+  }
+  fs::remove(pipe);
 }
 
 TEST(PrefsTemplates, ATabNameIsOneFileNameInTheTemplatesFolder) {

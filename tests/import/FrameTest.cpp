@@ -1,7 +1,10 @@
 // What every importer shares: the new log, the progress window, the span
 // fitting, the hand-over and the guard against a second import.
+#include <functional>
+#include <new>
 #include <stdexcept>
 
+#include "platform/Memory.h"
 #include "platform/Text.h"
 
 #include "tests/import/ImportTestUtil.h"
@@ -129,13 +132,33 @@ TEST_F(Frame, NoSecondImportInsideARunningOne) {
   EXPECT_EQ(LogCount(), 1);
 }
 
-TEST_F(Frame, AnExceptionEndsTheImportCleanly) {
-  int closes = 0;
-  const ImportProgress hooks{nullptr, [&] { ++closes; }, [] { throw NilObjectException(); }};
-  EXPECT_THROW(OpenLog(LogFormat::Dealer, kLogs[1].text, nullptr, hooks), NilObjectException);
-  EXPECT_EQ(closes, 1);
-  EXPECT_FALSE(ImportRunning());
-  EXPECT_EQ(LogCount(), 0);
+// No exception leaves an import: it ends cleanly, and the user is told.
+TEST_F(Frame, AnExceptionEndsTheImportCleanlyWithAMessage) {
+  SetAvailableMemoryForTesting(Int64{1} << 30);
+  const struct {
+    const char* what;
+    std::function<void()> raise;
+    String message;
+  } cases[] = {
+      {"run-time error", [] { throw NilObjectException(); },
+       "An Error Occurred While Opening The Log (NilObjectException). It Was Not Opened."},
+      {"no memory", [] { throw std::bad_alloc(); },
+       "This Log Needs More Memory Than The Computer Can Give (1024 MB Free). It Was Not Opened."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& log : kLogs) {
+      int closes = 0;
+      const ImportProgress hooks{nullptr, [&] { ++closes; }, c.raise};
+      String message;
+      EXPECT_FALSE(OpenLog(log.format, log.text, nullptr, hooks, &message));
+      EXPECT_EQ(message, c.message);
+      EXPECT_EQ(closes, 1);
+      EXPECT_FALSE(ImportRunning());
+      EXPECT_EQ(LogCount(), 0);
+    }
+  }
+  SetAvailableMemoryForTesting(-1);
   EXPECT_TRUE(OpenLog(LogFormat::Dealer, kLogs[1].text, nullptr));
 }
 
@@ -226,7 +249,7 @@ TEST(LogFormat, HeadsChooseTheImporter) {
       {"sample,time,Log,P1,P2,P3,P4,P5,P6,P", LogFormat::Unknown},
       {"sample,time,RPM,P1,P2,P3,P4,P5,P6,P7", LogFormat::Unknown},
       {"\xEF\xBB\xBFInterval (ms),20\n", LogFormat::Unknown},  // nothing before the head
-      {"sample,time,log,1,2,3,4,5,6,7", LogFormat::Unknown},  // letter case counts
+      {"sample,time,log,1,2,3,4,5,6,7", LogFormat::Unknown},   // letter case counts
       {"Interval (ms)\n", LogFormat::Unknown},
       {" Created", LogFormat::Unknown},
       {"created", LogFormat::Unknown},

@@ -90,3 +90,45 @@ TEST_F(Limits, ALogThatNeedsMoreMemoryThanTheMachineHasIsNotOpened) {
 }
 
 }  // namespace
+
+namespace {
+using namespace importtest;
+
+// The memory a log may take is what the smallest room leaves, whichever kind
+// sets it: 100 MiB of room (36 MiB for a log) refuse 100 000 channels, which
+// cost about 60 MB; 1 GiB opens them.
+TEST_F(Limits, AWideLogFollowsEveryKindOfLimit) {
+  constexpr Int64 kMiB = Int64{1} << 20;
+  MemoryReadings free;
+  free.Available = 100 * kMiB;
+  MemoryReadings address;
+  address.Available = Int64{20} << 30;
+  address.AddressLimit = Int64{4} << 30;
+  address.AddressUsed = (Int64{4} << 30) - 100 * kMiB;
+  MemoryReadings group;
+  group.Available = Int64{20} << 30;
+  group.Groups = {{Int64{1} << 30, (Int64{1} << 30) - 100 * kMiB}};
+  const struct {
+    const char* what;
+    MemoryReadings readings;
+  } kinds[] = {{"free memory", free}, {"address-space limit", address}, {"control group", group}};
+
+  String text = "Interval (ms),20\n";
+  for (int k = 0; k < 100000; ++k) text += ",c" + std::to_string(k);
+  text += "\n0:0:0:0:0" + String(100000, ',') + "\n0:0:0:0:1" + String(100000, ',') + "\n";
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.what);
+    SetAvailableMemoryForTesting(AvailableMemoryFrom(kind.readings));
+    String message;
+    EXPECT_FALSE(OpenLog(LogFormat::User, text, nullptr, {}, &message));
+    EXPECT_TRUE(BeginsWith(message, "This Log Needs About ")) << message;
+    EXPECT_NE(message.find("More Than The Computer Can Give (100 MB Free). It Was Not Opened."), String::npos)
+        << message;
+    EXPECT_EQ(LogCount(), 0);
+  }
+  SetAvailableMemoryForTesting(Int64{1} << 30);
+  EXPECT_TRUE(OpenLog(LogFormat::User, text, nullptr));
+  EXPECT_EQ(Last().Items.Ubound(), 100001);
+}
+
+}  // namespace

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
+#include <filesystem>
 #include <random>
+#include <vector>
 
 #include "platform/FolderItem.h"
 #include "tests/support/TempHome.h"
@@ -227,6 +232,119 @@ TEST(BinaryStream, AtomicSaveKeepsALinkAndThePermissions) {
   struct stat st;
   ASSERT_EQ(stat((dir + "/real").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// Saves replace only a regular file its owner may write; anything else gets
+// a failed save and stays as it was. A link to a regular file is followed.
+TEST(AtomicSave, ReplacesOnlyARegularFileItsOwnerMayWrite) {
+  const std::string dir = FreshDir("save-kinds");
+  ASSERT_TRUE(WriteFile(dir + "/real", "old"));
+  ASSERT_EQ(symlink("real", (dir + "/to-real").c_str()), 0);
+  ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("pipe", (dir + "/to-pipe").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", (dir + "/to-null").c_str()), 0);
+  // Read-only for its owner; root could still write it.
+  ASSERT_TRUE(WriteFile(dir + "/locked", "kept"));
+  ASSERT_EQ(chmod((dir + "/locked").c_str(), 0444), 0);
+  ASSERT_EQ(symlink("locked", (dir + "/to-locked").c_str()), 0);
+
+  struct stat before {};
+  ASSERT_EQ(stat("/dev/null", &before), 0);
+  const struct {
+    const char* name;
+    bool saved;
+  } cases[] = {{"real", true},     {"to-real", true},  {"new", true},     {"pipe", false},
+               {"to-pipe", false}, {"to-null", false}, {"locked", false}, {"to-locked", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (bool binary : {true, false}) {
+      const Ref<FolderItem> f = fileIn(dir, c.name);
+      bool ok = false;
+      if (binary) {
+        const Ref<BinaryStream> s = f->CreateBinaryFileAtomic("Prefs");
+        if (s) s->Write(std::string("new ") + c.name);
+        ok = s && s->Close();
+      } else {
+        const Ref<TextOutputStream> s = f->CreateTextFileAtomic();
+        if (s) s->Write(std::string("new ") + c.name);
+        ok = s && s->Close();
+      }
+      EXPECT_EQ(ok, c.saved);
+      if (!ok) {
+        EXPECT_NE(f->LastErrorCode(), 0);
+      }
+    }
+  }
+  EXPECT_EQ(ReadFile(dir + "/real"), "new to-real");
+  EXPECT_EQ(ReadFile(dir + "/new"), "new new");
+  EXPECT_EQ(ReadFile(dir + "/locked"), "kept");
+  struct stat st {};
+  ASSERT_EQ(lstat((dir + "/locked").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+  ASSERT_EQ(lstat((dir + "/pipe").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  ASSERT_EQ(stat("/dev/null", &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  EXPECT_EQ(st.st_rdev, before.st_rdev);
+  for (const char* link : {"to-real", "to-pipe", "to-null", "to-locked"})
+    EXPECT_TRUE(fileIn(dir, link)->Alias()) << link;
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  EXPECT_EQ(left.size(), 8u) << "no temporary file stays behind";
+}
+
+// A save killed midway leaves its hidden temporary file; the next save of
+// that file removes it, and nothing else: not another file's, not a look-alike,
+// and not the file of a save still in progress, which holds a lock on it.
+TEST(AtomicSave, RemovesTheTemporaryFilesOfKilledSavesOfTheSameFile) {
+  const std::string dir = FreshDir("save-stale");
+  ASSERT_TRUE(WriteFile(dir + "/Boost.tvt", "old"));
+  const std::vector<std::string> kept = {".Other.tvt.tmp-Ab12Cd", ".Boost.tvt.tmp-Ab12C",  ".Boost.tvt.tmp-Ab12Cd7",
+                                         "Boost.tvt.tmp-Ab12Cd",  ".Boost.tvt.tmp-Ab_2Cd", ".Boost.tvt.tmp-Live01",
+                                         ".Boost.tvt.tmp-Link01"};
+  for (const std::string& name : kept) {
+    if (name == ".Boost.tvt.tmp-Link01") continue;
+    ASSERT_TRUE(WriteFile(dir + "/" + name, "x"));
+  }
+  ASSERT_EQ(symlink("Boost.tvt", (dir + "/.Boost.tvt.tmp-Link01").c_str()), 0);
+  const int live = open((dir + "/.Boost.tvt.tmp-Live01").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(flock(live, LOCK_EX), 0);
+  // Left by saves that were killed: no process holds them.
+  ASSERT_TRUE(WriteFile(dir + "/.Boost.tvt.tmp-Ab12Cd", std::string(1 << 20, 'h')));
+  ASSERT_TRUE(WriteFile(dir + "/.Boost.tvt.tmp-zz99ZZ", "half"));
+
+  const Ref<BinaryStream> s = fileIn(dir, "Boost.tvt")->CreateBinaryFileAtomic("Temp");
+  ASSERT_TRUE(s);
+  s->Write("new");
+  EXPECT_TRUE(s->Close());
+  close(live);
+  EXPECT_EQ(ReadFile(dir + "/Boost.tvt"), "new");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  std::vector<std::string> want = kept;
+  want.push_back("Boost.tvt");
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(left, want);
+}
+
+// Reading never waits for a pipe's writer.
+TEST(Streams, APipeThatNobodyWritesOpensAtOnceAndReadsNothing) {
+  const std::string dir = FreshDir("pipe-read");
+  ASSERT_EQ(mkfifo((dir + "/Telvane Prefs").c_str(), 0600), 0);
+  const Ref<FolderItem> f = fileIn(dir, "Telvane Prefs");
+  const Ref<BinaryStream> b = f->OpenAsBinaryFile(false);
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->Read(100), "");
+  b->Close();
+  const Ref<TextInputStream> t = f->OpenAsTextFile();
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->ReadAll(), "");
+  t->Close();
+  // Nor is it copied as if it were a file.
+  EXPECT_FALSE(f->CopyFileTo(*fileIn(dir, "copy")));
+  EXPECT_FALSE(fileIn(dir, "copy")->Exists());
 }
 
 TEST(TextStreams, LinesInEveryEndingAndWholeText) {

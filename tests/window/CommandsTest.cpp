@@ -2,6 +2,7 @@
 // stepping, playback, zoom with re-centring, and the graph panels' keys.
 #include "tests/window/CursorFixture.h"
 
+#include <sys/stat.h>
 #include <QTest>
 
 #include "app/ResourceTexts.h"
@@ -9,6 +10,8 @@
 #include "import/Import.h"
 #include "platform/Date.h"
 #include "platform/FolderItem.h"
+#include "platform/Memory.h"
+#include "platform/WholeFile.h"
 #include "platform/desktop/QtAccess.h"
 #include "platform/desktop/Responder.h"
 #include "tests/support/TempHome.h"
@@ -128,7 +131,19 @@ TEST_F(CommandsTest, AFileThatOpensNoLogSaysWhyAndImportsNothing) {
        "The log \"no-data.csv\" holds no data lines, so no log was opened."},
       {"missing", testsupport::TempHome() + "/gone.csv", "The file \"gone.csv\" could not be read."},
       {"a folder", testsupport::FreshDir("folder.csv"), "The file \"folder.csv\" could not be read."},
+      // Read only as far as the memory for a log goes: 36 MiB of the 100 MiB free.
+      {"an endless device", "/dev/zero",
+       "This Log Needs About 36 MB Of Memory, More Than The Computer Can Give (100 MB Free). It Was Not Opened."},
+      {"a pipe nobody writes",
+       [] {
+         const std::string pipe = testsupport::FreshDir("pipe") + "/run.csv";
+         EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+         return pipe;
+       }(),
+       "The file \"run.csv\" is not a log that Telvane can read."},
   };
+  SetAvailableMemoryForTesting(Int64{100} << 20);
+  SetQuietWaitForTesting(100);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     w->G(1)->Items = NewList<Ref<Item>>();
@@ -144,6 +159,8 @@ TEST_F(CommandsTest, AFileThatOpensNoLogSaysWhyAndImportsNothing) {
     EXPECT_EQ(w->Title(), "Telvane");
     EXPECT_TRUE(w->DoneProcessing);
   }
+  SetAvailableMemoryForTesting(-1);
+  SetQuietWaitForTesting(0);
 }
 
 TEST_F(CommandsTest, ACancelledDialogStillEmptiesTheFirstGraph) {

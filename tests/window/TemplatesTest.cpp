@@ -153,6 +153,32 @@ TEST_F(TemplatesTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"Folder.tvt", "Kept.tvt"})) << "no temporary file is left";
 }
 
+// A template its owner locked, or a link to a device: the message, and the
+// file as it was. A save killed midway left its temporary file: the next save
+// of that template takes it away.
+TEST_F(TemplatesTest, ASaveKeepsALockedFileAndClearsWhatAKilledSaveLeft) {
+  auto w = Main();
+  SetItems(*w->G(1), {MakeItem("RPM", true, 0, 8000, 0xFF8000)});
+  Put("Locked.tvt", "old bytes");
+  fs::permissions(Templates() + "/Locked.tvt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_symlink("/dev/null", Templates() + "/Null.tvt");
+  w->SaveTemp(In("Locked.tvt"));
+  w->SaveTemp(In("Null.tvt"));
+  EXPECT_EQ(Responder::Messages(), (std::vector<String>{kWriteError, kWriteError}));
+  EXPECT_EQ(testsupport::ReadFile(Templates() + "/Locked.tvt"), "old bytes");
+  EXPECT_EQ(fs::status(Templates() + "/Null.tvt").type(), fs::file_type::character);
+
+  Put("One.tvt", "old bytes");
+  Put(".One.tvt.tmp-k1LLed", std::string(2 << 20, 'x'));
+  w->SaveTemp(In("One.tvt"));
+  EXPECT_EQ(Responder::Messages().size(), 2u);
+  EXPECT_EQ(testsupport::ReadFile(Templates() + "/One.tvt"), Fixture("one-item.tvt"));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Templates())) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"Locked.tvt", "Null.tvt", "One.tvt"}));
+}
+
 TEST_F(TemplatesTest, SavingAndOpeningGivesTheSamePageOnANewTab) {
   auto w = Main();
   SetItems(*w->G(1), {MakeItem("Time", true, 0, 0, 0), MakeItem("RPM", true, 0, 8000, 0xFF0000),

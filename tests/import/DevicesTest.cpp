@@ -1,0 +1,92 @@
+// Files that are not regular files chosen as logs: a pipe nobody writes, a
+// pipe whose writer stays silent, and an endless device. None blocks the
+// opening, none is read past the memory for a log, and none ends in an
+// exception.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+
+#include "platform/FolderItem.h"
+#include "platform/Memory.h"
+#include "platform/WholeFile.h"
+#include "tests/import/ImportTestUtil.h"
+
+namespace {
+using namespace importtest;
+
+class Devices : public ImportTest {
+protected:
+  void SetUp() override {
+    ImportTest::SetUp();
+    dir = testsupport::FreshDir("devices");
+    fifo = dir + "/run.csv";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    SetQuietWaitForTesting(100);
+  }
+  void TearDown() override {
+    SetQuietWaitForTesting(0);
+    SetAvailableMemoryForTesting(-1);
+  }
+  std::string dir, fifo;
+};
+
+TEST_F(Devices, APipeThatNobodyWritesReadsAsEmpty) {
+  FolderItem file(fifo);
+  const OpenedLogFile opened = OpenLogFile(file);
+  EXPECT_TRUE(opened.Readable);
+  EXPECT_EQ(opened.Format, LogFormat::Unknown);
+  EXPECT_FALSE(opened.Added);
+  EXPECT_EQ(opened.Message, "");
+  EXPECT_EQ(LogCount(), 0);
+}
+
+TEST_F(Devices, APipeWhoseWriterStaysSilentCannotBeRead) {
+  // Held open for writing here, and never written.
+  const int writer = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  FolderItem file(fifo);
+  const OpenedLogFile opened = OpenLogFile(file);
+  close(writer);
+  EXPECT_FALSE(opened.Readable);
+  EXPECT_FALSE(opened.Added);
+  EXPECT_EQ(LogCount(), 0);
+}
+
+// An endless device is read only as far as the memory for a log goes: with
+// 100 MiB free, 36 MiB and one byte.
+TEST_F(Devices, AnEndlessDeviceIsRefusedWithTheMemoryMessage) {
+  SetAvailableMemoryForTesting(Int64{100} << 20);
+  const std::string link = dir + "/zero.csv";
+  ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+  for (const std::string& path : {std::string("/dev/zero"), link}) {
+    SCOPED_TRACE(path);
+    FolderItem file(path);
+    const OpenedLogFile opened = OpenLogFile(file);
+    EXPECT_TRUE(opened.Readable);
+    EXPECT_FALSE(opened.Added);
+    EXPECT_EQ(opened.Format, LogFormat::Unknown);
+    EXPECT_EQ(
+        opened.Message,
+        "This Log Needs About 36 MB Of Memory, More Than The Computer Can Give (100 MB Free). It Was Not Opened.");
+    EXPECT_EQ(LogCount(), 0);
+  }
+}
+
+// The bound holds to the byte, for any file the reader is given.
+TEST_F(Devices, TheWholeReaderStopsOneBytePastItsBound) {
+  const std::string path = dir + "/ten";
+  ASSERT_TRUE(testsupport::WriteFile(path, "0123456789"));
+  WholeFile whole;
+  Int32 err = 0;
+  EXPECT_EQ(whole.ReadFrom(path, 10, err), WholeFile::Result::Read);
+  EXPECT_EQ(whole.Bytes(), "0123456789");
+  EXPECT_EQ(whole.ReadFrom(path, 9, err), WholeFile::Result::TooLarge);
+  EXPECT_EQ(whole.Bytes(), "0123456789");
+  EXPECT_EQ(whole.ReadFrom("/dev/null", 9, err), WholeFile::Result::Read);
+  EXPECT_EQ(whole.Size(), 0);
+  EXPECT_EQ(whole.ReadFrom(dir, 9, err), WholeFile::Result::Failed);
+  EXPECT_EQ(whole.ReadFrom(dir + "/missing", 9, err), WholeFile::Result::Failed);
+}
+
+}  // namespace
