@@ -100,18 +100,51 @@ Int64 WriteLocalHeader(BinaryStream& s, Int64 localStart, const MemoryBlock& hea
   return localStart + kLocalHeaderSize + static_cast<Int64>(storedName.size()) + static_cast<Int64>(extraData.size());
 }
 
-// A member's sources deflated at the stream's position, with the monitor told
+// A member's sources deflated behind its local header, with the monitor told
 // of the progress; the compressor's gzip header is dropped on the way, its
-// 8-byte trailer (CRC-32, length) follows the member's data.
+// 8-byte trailer (CRC-32, length) follows the member's data, and the local
+// header gets the CRC-32 and compressed size.
 class MemberDeflater {
 public:
   MemberDeflater(const Ref<ZipProgressNotifier>& monitor, const Ref<ZipEntry>& entry, Int32 total)
-      : monitor(monitor), entry(entry), total(total) {
+      : monitor(monitor), entry(entry), total(total) {}
+
+  // 1 when stored, with crc and memberEnd set; else z_zip's result for the
+  // failure (-38 a source did not open, 0 aborted, -2 a short read or a
+  // write error), with *failure its message.
+  Int32 Store(const Ref<BinaryStream>& stream, const MemberSources& src, Int32 copyChunkSize, Int64 localStart,
+              Int64 dataStart, const char** failure) {
     if (monitor) monitor->zipProgress(entry, total, 0, abort);
+    if (!abort) {
+      *failure = deflate(stream, src, copyChunkSize);
+      if (*failure) return -38;
+    }
+    if (monitor) monitor->zipProgress(entry, total, total, abort);
+    if (abort) {
+      *failure = kAborted;
+      return 0;
+    }
+    if (done != total) {
+      *failure = kReadFailed;
+      return -2;
+    }
+    BinaryStream& s = *stream;
+    if (!wroteWhole(s, dataStart)) {
+      *failure = kWriteFailed;
+      return -2;
+    }
+    s.SetPosition(localStart + 14);
+    s.WriteInt32(crc);
+    s.WriteInt32(static_cast<Int32>(memberEnd - dataStart));
+    return 1;
   }
 
+  Int32 crc = 0;
+  Int64 memberEnd = 0;
+
+private:
   // nil, else the message of a source that did not open.
-  const char* Deflate(const Ref<BinaryStream>& stream, const MemberSources& src, Int32 copyChunkSize) {
+  const char* deflate(const Ref<BinaryStream>& stream, const MemberSources& src, Int32 copyChunkSize) {
     writer = New<ZipBinaryStreamWriter>(stream, kGzipHeader);
     deflater.emplace(true, writer, nil);
     chunk = std::max<Int32>(copyChunkSize, 2 * kMacBinaryHeaderSize);
@@ -130,29 +163,21 @@ public:
     return nullptr;
   }
 
-  void Finished() {
-    if (monitor) monitor->zipProgress(entry, total, total, abort);
-  }
-
   // The deflated member ends where the writer stopped, inside the 2 GiB
-  // limit; *crc and *memberEnd then say what its trailer holds and where the
+  // limit; crc and memberEnd then say what its trailer holds and where the
   // data ends.
-  Boolean WroteWhole(BinaryStream& s, Int64 dataStart, Int32* crc, Int64* memberEnd) {
+  Boolean wroteWhole(BinaryStream& s, Int64 dataStart) {
     const Int64 end = s.Position();
     const Int64 written = writer->BytesWritten();
     if (deflater->ErrorValue() != 0 || written < kGzipTrailer || s.WriteError() || end != dataStart + written ||
         end > kMaxOffset)
       return false;
-    *memberEnd = end - kGzipTrailer;
-    s.SetPosition(*memberEnd);
-    *crc = s.ReadInt32();
+    memberEnd = end - kGzipTrailer;
+    s.SetPosition(memberEnd);
+    crc = s.ReadInt32();
     return true;
   }
 
-  Boolean abort = false;
-  Int64 done = 0;
-
-private:
   // Opens a source, deflates length bytes of it and closes it; False when it
   // does not open.
   Boolean copy(SeqDataInputStream& in, Int64 length) {
@@ -185,6 +210,8 @@ private:
   Ref<ZipProgressNotifier> monitor;
   Ref<ZipEntry> entry;
   Int32 total = 0;
+  Boolean abort = false;
+  Int64 done = 0;
   Int32 chunk = 0;
   Boolean afterHeader = false;
   Ref<ZipBinaryStreamWriter> writer;
@@ -242,28 +269,14 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
     Int64 memberEnd = dataStart;
     if (total > 0) {
       MemberDeflater member(ProgressMonitor(), entry, total);
-      if (!member.abort) {
-        if (const char* openFailed = member.Deflate(d->zipStream, src, d->copyChunkSize)) {
-          errmsg = openFailed;
-          return -38;
-        }
+      const char* failure = nullptr;
+      const Int32 stored = member.Store(d->zipStream, src, d->copyChunkSize, localStart, dataStart, &failure);
+      if (failure) {
+        errmsg = failure;
+        return stored;
       }
-      member.Finished();
-      if (member.abort) {
-        errmsg = kAborted;
-        return 0;
-      }
-      if (member.done != total) {
-        errmsg = kReadFailed;
-        return -2;
-      }
-      if (!member.WroteWhole(s, dataStart, &crc, &memberEnd)) {
-        errmsg = kWriteFailed;
-        return -2;
-      }
-      s.SetPosition(localStart + 14);
-      s.WriteInt32(crc);
-      s.WriteInt32(static_cast<Int32>(memberEnd - dataStart));
+      crc = member.crc;
+      memberEnd = member.memberEnd;
     } else if (s.WriteError() || memberEnd > kMaxOffset) {
       errmsg = kWriteFailed;
       return -2;
