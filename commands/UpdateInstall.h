@@ -56,6 +56,7 @@ enum class Step {
   Place,     // the staged copy was not put in place (Verdict::Placing)
 };
 
+// What an installation came to.
 struct Verdict {
   Step Failed = Step::None;
   UpdateVerdict Check = UpdateVerdict::Verified;
@@ -72,7 +73,9 @@ struct Verdict {
 using WaitUntil = std::function<void(const std::function<bool()>& done)>;
 
 // Installs the update archive file, downloaded with httpStatus, beside the
-// program in the current folder. Whatever fails, the working copy and the
-// archive file stay as they were and the staging folder is removed.
+// program in the current folder, waiting with wait for the extraction. The
+// archive file stays for the caller to delete; a staging folder made for the
+// installation is removed; whatever fails, the working copy keeps its name
+// (but for Placed::RestoreFailed).
 Verdict Install(Int32 httpStatus, const Ref<FolderItem>& file, const WaitUntil& wait);
 }  // namespace UpdateInstall

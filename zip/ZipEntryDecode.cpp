@@ -54,7 +54,8 @@ public:
     chunk = std::max<Int32>(2048, e.d->copyChunkSize);
     remaining = size;
     if (monitor && !headerOnly) monitor->zipProgress(self, size, 0, aborted);
-    while (remaining > 0 && !aborted && decodeChunk()) {
+    while (remaining > 0 && !aborted) {
+      if (!decodeChunk()) break;
     }
     if (rsrcOpenFailed) return fail(kOpenRsrc);
     if (!failed && !aborted && !writeFailed && !headerOnly && bytesRead == size) checkWholeData();
