@@ -5,13 +5,11 @@
 
 #include "bench/Probe.h"
 #include "platform/Thread.h"
-#include "platform/desktop/Responder.h"
 #include "zip/ZipThread.h"
 
 namespace probe {
 
 int RunUnzip(const char* archivePath, const char* destPath) {
-  Responder::Enable([](const String&) {});
   Ref<ZipArchive> archive = New<ZipArchive>();
   if (!archive->Open(New<FolderItem>(archivePath), false)) {
     std::fprintf(stderr, "%s\n", archive->ErrorMessage().c_str());
@@ -30,11 +28,10 @@ int RunUnzip(const char* archivePath, const char* destPath) {
 
   std::string out;
   for (Int32 i = 0; i < job->extracted && i <= paths.Ubound(); ++i) out += "ok\t" + EscapeName(paths(i)) + "\n";
-  const std::vector<String> messages = Responder::Messages();
-  for (const String& m : messages) out += "message\t" + EscapeName(m) + "\n";
+  for (const String& m : job->messages) out += "message\t" + EscapeName(m) + "\n";
   std::fwrite(out.data(), 1, out.size(), stdout);
   if (std::fflush(stdout) != 0) return 1;
-  return job->done && job->succeeded && messages.empty() ? 0 : 1;
+  return job->done && job->succeeded && job->messages.Empty() ? 0 : 1;
 }
 
 }  // namespace probe

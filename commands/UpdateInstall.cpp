@@ -1,6 +1,8 @@
 #include "commands/UpdateInstall.h"
 
+#include "commands/VersionReply.h"
 #include "platform/Thread.h"
+#include "zip/ZipThread.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -63,6 +65,54 @@ Placed PutInPlace(const FolderItem& folder, const FolderItem& staging, Ref<Folde
   }
   if (installed) *installed = target;
   return Placed::Done;
+}
+
+namespace {
+Verdict Stopped(Step step) {
+  Verdict v;
+  v.Failed = step;
+  return v;
+}
+}  // namespace
+
+Verdict Install(Int32 httpStatus, const Ref<FolderItem>& file, const WaitUntil& wait) {
+  if (httpStatus != 200 || !file || !file->Exists()) return Stopped(Step::Download);
+  const UpdateCheck check = VerifyUpdateArchive(*file, UpdatePublicKey(), kBuildNumber);
+  if (check.Verdict != UpdateVerdict::Verified) {
+    Verdict v = Stopped(Step::Verify);
+    v.Check = check.Verdict;
+    return v;
+  }
+  Ref<ZipArchive> archive = New<ZipArchive>();
+  if (!archive->Open(file, false)) {
+    Verdict v = Stopped(Step::Open);
+    v.Reason = archive->ErrorMessage();
+    return v;
+  }
+  if (HoldsSymbolicLink(*archive)) {
+    archive->Close();
+    return Stopped(Step::Links);
+  }
+  Ref<FolderItem> folder = SpecialFolder::CurrentFolder();
+  Ref<FolderItem> staging = folder ? MakeStaging(*folder) : nil;
+  if (!staging) {
+    archive->Close();
+    return Stopped(Step::Stage);
+  }
+  Ref<ZipThread> job = New<ZipThread>();
+  job->Decompress(archive, staging, true);
+  wait([&job] { return bool(job->done); });
+  Verdict v;
+  v.JobMessages = job->messages;
+  if (!job->succeeded) {
+    v.Failed = Step::Extract;
+    v.Placing = Placed::NoNewCopy;
+  } else {
+    v.Placing = PutInPlace(*folder, *staging, &v.Installed);
+    if (v.Placing != Placed::Done) v.Failed = Step::Place;
+  }
+  RemoveTree(*staging);
+  return v;
 }
 
 }  // namespace UpdateInstall

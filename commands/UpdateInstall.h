@@ -1,7 +1,12 @@
 #pragma once
-// The file steps of installing an update, which need no window: a staging
-// folder beside the program that the archive is extracted into, and the
-// renames that put the staged copy in place of the working one.
+// Installing a downloaded update, without a window: the archive verified as
+// the maker's, extracted into a staging folder beside the program, the staged
+// copy checked and put in place of the working one by checked renames. The
+// result says which step failed and why; the caller tells the user.
+#include <functional>
+
+#include "commands/UpdateArchive.h"
+#include "platform/Array.h"
 #include "platform/FolderItem.h"
 #include "zip/ZipArchive.h"
 
@@ -38,4 +43,39 @@ enum class Placed {
 // and moves the staged "Telvane.app" into folder. Every rename is checked;
 // when the second fails the first is undone. *installed is the new copy.
 Placed PutInPlace(const FolderItem& folder, const FolderItem& staging, Ref<FolderItem>* installed);
+
+// The step of an installation that stopped it.
+enum class Step {
+  None,      // installed
+  Download,  // the download failed or left no file
+  Verify,    // not the maker's unaltered update, or not newer (Verdict::Check)
+  Open,      // the archive does not open (Verdict::Reason)
+  Links,     // an entry is a symbolic link; nothing was staged
+  Stage,     // no staging folder
+  Extract,   // the extraction job failed (Verdict::JobMessages says why)
+  Place,     // the staged copy was not put in place (Verdict::Placing)
+};
+
+// What an installation came to.
+struct Verdict {
+  Step Failed = Step::None;
+  UpdateVerdict Check = UpdateVerdict::Verified;
+  String Reason;
+  Placed Placing = Placed::Done;
+  // What the extraction job recorded, in order; told before the verdict.
+  Array<String> JobMessages;
+  // The new copy in place of the working one, when Failed is None.
+  Ref<FolderItem> Installed;
+};
+
+// Lets the extraction job run until done() holds: the window runs its event
+// loop, the tests drive the threads without one (ThreadScheduler::RunUntil).
+using WaitUntil = std::function<void(const std::function<bool()>& done)>;
+
+// Installs the update archive file, downloaded with httpStatus, beside the
+// program in the current folder, waiting with wait for the extraction. The
+// archive file stays for the caller to delete; a staging folder made for the
+// installation is removed; whatever fails, the working copy keeps its name
+// (but for Placed::RestoreFailed).
+Verdict Install(Int32 httpStatus, const Ref<FolderItem>& file, const WaitUntil& wait);
 }  // namespace UpdateInstall

@@ -9,7 +9,6 @@
 // saying nothing but of cut names; a failure says why in one message.
 #include "fuzz/ZipSupport.h"
 #include "platform/Thread.h"
-#include "platform/desktop/Responder.h"
 #include "zip/ZipThread.h"
 
 #include <algorithm>
@@ -39,9 +38,6 @@ extern "C" Int64 __wrap__Z9FreeSpaceRK10FolderItem(const FolderItem& item) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const bool enabled = (Responder::Enable([](const String&) { __builtin_trap(); }), true);
-  (void)enabled;
-  Responder::Reset();
   const Ref<ZipArchive> archive = fuzz::OpenArchive(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!archive) return 0;
   const std::string home = fuzz::TempHome();
@@ -69,16 +65,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(fuzz::ReadFile(home + "/cwd/beside.txt") == "kept");
   FUZZ_CHECK(static_cast<Double>(BytesBelow(base)) <= sum);
   FUZZ_CHECK(job->extracted >= 0 && job->extracted <= entries);
-  const std::vector<String> messages = Responder::Messages();
+  const Array<String>& messages = job->messages;
   if (sum > static_cast<Double>(kRoom)) {
     FUZZ_CHECK(!job->succeeded && job->extracted == 0);
-    FUZZ_CHECK(messages == std::vector<String>{kNoRoom});
+    FUZZ_CHECK(messages == Array<String>{kNoRoom});
     FUZZ_CHECK(fs::is_empty(base, ec));
   } else if (job->succeeded) {
     FUZZ_CHECK(job->extracted == entries);
-    FUZZ_CHECK(messages.empty() || messages == std::vector<String>{kTruncatedNames});
+    FUZZ_CHECK(messages.Empty() || messages == Array<String>{kTruncatedNames});
   } else {
-    FUZZ_CHECK(messages.size() == 1 && messages[0] != kNoRoom);
+    FUZZ_CHECK(messages.Count() == 1 && messages(0) != kNoRoom);
   }
   return 0;
 }

@@ -15,7 +15,7 @@
 //   Window1Cursor.cpp    the time cursor, the "Value" column, the panels' mouse
 //   Window1Playback.cpp  the playback loop, the scroll bars, the re-cut of the span
 //   Window1Toolbar.cpp   the toolbar's set-up and keys, the Play button's timer
-//   Window1Version.cpp   the version check and the update installer
+//   Window1Version.cpp   the version check and the update installer's messages
 #include "commands/OpenLog.h"
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
@@ -232,10 +232,6 @@ private:
   // Every item of the selected panel shown or hidden, then listed and redrawn.
   void SetAllShown(Boolean shown);
 
-  // Verifies the downloaded update archive, extracts it into a staging folder
-  // and puts the new copy in place: the new copy, or nil (the user told why)
-  // with the working copy and the archive left as they were.
-  Ref<FolderItem> InstallUpdate(Int32 httpStatus, const Ref<FolderItem>& file);
   // An update is being installed; a close request meanwhile waits for its end.
   Boolean installing_ = false;
   Boolean closeAfterInstall_ = false;

@@ -1,5 +1,4 @@
-// Window1: the version check, its connection's events and the update installer.
-#include "commands/UpdateArchive.h"
+// Window1: the version check, its connection's events and the update installer's messages.
 #include "commands/UpdateInstall.h"
 #include "commands/VersionReply.h"
 #include "model/Globe.h"
@@ -11,7 +10,6 @@
 #include "platform/desktop/System.h"
 #include "window/Window1.h"
 #include "window/Window1Host.h"
-#include "zip/ZipThread.h"
 
 namespace {
 const char* const kNewVersion =
@@ -35,10 +33,32 @@ const char* const kNotRestored =
     "Is Now Named \"OLD Telvane.app\".";
 
 // Lets the extraction thread and the event loop run until the job has ended.
-void WaitFor(const ZipThread& job) {
-  while (!job.done) {
+void RunEventsUntil(const std::function<bool()>& done) {
+  while (!done()) {
     DoEvents(ThreadScheduler::HasReady() ? -1 : 10);
     YieldToNextThread();
+  }
+}
+
+// Tells the user what the extraction job recorded, then why the update was
+// not installed.
+void ShowVerdict(const UpdateInstall::Verdict& verdict) {
+  using UpdateInstall::Placed;
+  using UpdateInstall::Step;
+  for (const String& message : verdict.JobMessages) MsgBox(message);
+  switch (verdict.Failed) {
+    case Step::None: break;
+    case Step::Download: MsgBox(kNotDownloaded); break;
+    case Step::Verify: MsgBox(verdict.Check == UpdateVerdict::NotNewer ? kNotNewer : kNotVerified); break;
+    case Step::Open: MsgBox(verdict.Reason); break;
+    case Step::Links: MsgBox(kHoldsLink); break;
+    case Step::Place:
+      if (verdict.Placing == Placed::OldNameTaken) MsgBox(kOldCopyThere);
+      else if (verdict.Placing == Placed::RestoreFailed) MsgBox(kNotRestored);
+      else MsgBox(kNotInstalled);
+      break;
+    case Step::Stage:
+    case Step::Extract: MsgBox(kNotInstalled); break;
   }
 }
 }  // namespace
@@ -100,7 +120,9 @@ void Window1::versSocket_DownloadComplete(HTTPSocket&, const String&, Int32 http
   };
   Ref<FolderItem> installed;
   try {
-    installed = InstallUpdate(httpStatus, file);
+    const UpdateInstall::Verdict verdict = UpdateInstall::Install(httpStatus, file, RunEventsUntil);
+    ShowVerdict(verdict);
+    installed = verdict.Installed;
   } catch (...) {
     if (ended()) Quit(0);
     throw;
@@ -115,47 +137,4 @@ void Window1::versSocket_DownloadComplete(HTTPSocket&, const String&, Int32 http
   file->Delete();
   if (Window1Host* host = TheWindow1Host()) host->LaunchNew(installed);
   Quit(0);
-}
-
-Ref<FolderItem> Window1::InstallUpdate(Int32 httpStatus, const Ref<FolderItem>& file) {
-  using namespace UpdateInstall;
-  if (httpStatus != 200 || !file || !file->Exists()) {
-    MsgBox(kNotDownloaded);
-    return nil;
-  }
-  const UpdateCheck check = VerifyUpdateArchive(*file, UpdatePublicKey(), kBuildNumber);
-  if (check.Verdict != UpdateVerdict::Verified) {
-    MsgBox(check.Verdict == UpdateVerdict::NotNewer ? kNotNewer : kNotVerified);
-    return nil;
-  }
-  Ref<ZipArchive> archive = New<ZipArchive>();
-  if (!archive->Open(file, false)) {
-    MsgBox(archive->ErrorMessage());
-    return nil;
-  }
-  if (HoldsSymbolicLink(*archive)) {
-    archive->Close();
-    MsgBox(kHoldsLink);
-    return nil;
-  }
-  Ref<FolderItem> folder = SpecialFolder::CurrentFolder();
-  Ref<FolderItem> staging = folder ? MakeStaging(*folder) : nil;
-  if (!staging) {
-    archive->Close();
-    MsgBox(kNotInstalled);
-    return nil;
-  }
-  Ref<ZipThread> job = New<ZipThread>();
-  job->Decompress(archive, staging, true);
-  WaitFor(*job);
-  Ref<FolderItem> installed;
-  const Placed placed = job->succeeded ? PutInPlace(*folder, *staging, &installed) : Placed::NoNewCopy;
-  RemoveTree(*staging);
-  switch (placed) {
-    case Placed::Done: return installed;
-    case Placed::OldNameTaken: MsgBox(kOldCopyThere); break;
-    case Placed::RestoreFailed: MsgBox(kNotRestored); break;
-    default: MsgBox(kNotInstalled); break;
-  }
-  return nil;
 }

@@ -119,6 +119,60 @@ Boolean ZipArchive::Open(const Ref<FolderItem>& file, Boolean writable, const Re
   return result;
 }
 
+namespace {
+// The end record: where its signature stands, its 22 bytes (little-endian),
+// and the archive comment that follows it.
+struct EndRecord {
+  Int64 at = 0;
+  Ref<MemoryBlock> fields;
+  String comment;
+};
+
+// Looks for the end record from the last place one can start back across the
+// longest comment; nil, else why there is none.
+const char* FindEndRecord(BinaryStream& s, Int64 length, EndRecord& end) {
+  // Offsets in the records are 32-bit: a file of 2 GiB or more has no
+  // directory this reader can take.
+  const Int64 last = length - kEndRecordSize;
+  const Int64 lowest = std::max<Int64>(0, length - kSearchWindow);
+  if (last < lowest || length > std::numeric_limits<Int32>::max()) return kNoDirectory;
+  s.SetPosition(lowest);
+  const String tail = s.Read(length - lowest);
+  if (static_cast<Int64>(tail.size()) != length - lowest) return kNoDirectory;
+  Int64 p = last;
+  for (;; --p) {
+    if (p < lowest) return kNoDirectory;
+    YieldToNextThread();
+    if (tail.compare(static_cast<size_t>(p - lowest), 4, kEndSignatureBytes, 4) == 0) break;
+  }
+  end.at = p;
+  end.fields = NewMemoryBlock(kEndRecordSize);
+  end.fields->LittleEndian = true;
+  end.fields->SetStringValue(4, std::string_view(tail).substr(static_cast<size_t>(p - lowest + 4), 18));
+  const Int64 commentLength = end.fields->UInt16Value(20);
+  if (commentLength != 0) {
+    // A comment that runs past the end of the file makes this no end record.
+    if (p + kEndRecordSize + commentLength > length) return kNoDirectory;
+    end.comment = tail.substr(static_cast<size_t>(p - lowest + kEndRecordSize), static_cast<size_t>(commentLength));
+  }
+  return nullptr;
+}
+
+// Where the central directory starts, how many entries and bytes it holds:
+// nil, else why the end record cannot say.
+const char* DirectoryOf(const EndRecord& end, Int64& dirStart, Int64& count, Int64& size) {
+  const MemoryBlock& f = *end.fields;
+  if (f.UInt16Value(4) != 0 || f.UInt16Value(6) != 0 || f.UInt16Value(8) != f.UInt16Value(10)) return kMultiSegment;
+  dirStart = f.UInt32Value(16);
+  count = f.UInt16Value(8);
+  size = f.UInt32Value(12);
+  if (size < kCentralHeaderSize * count) return kDirSizeCorrupted;
+  // The directory lies between the members and the end record.
+  if (dirStart + size > end.at) return kDirCorrupted;
+  return nullptr;
+}
+}  // namespace
+
 void ZipArchive::z_readDirectory() {
   BinaryStream& s = *d->zipStream;
   const Int64 length = s.Length();
@@ -128,60 +182,15 @@ void ZipArchive::z_readDirectory() {
     errmsg = kNotZip;
     return;
   }
-
-  // Offsets in the records are 32-bit: a file of 2 GiB or more has no
-  // directory this reader can take.
-  const Int64 last = length - kEndRecordSize;
-  const Int64 lowest = std::max<Int64>(0, length - kSearchWindow);
-  if (last < lowest || length > std::numeric_limits<Int32>::max()) {
-    errmsg = kNoDirectory;
+  EndRecord end;
+  if (const char* missing = FindEndRecord(s, length, end)) {
+    errmsg = missing;
     return;
   }
-  s.SetPosition(lowest);
-  const String tail = s.Read(length - lowest);
-  if (static_cast<Int64>(tail.size()) != length - lowest) {
-    errmsg = kNoDirectory;
-    return;
-  }
-  Int64 p = last;
-  for (;; --p) {
-    if (p < lowest) {
-      errmsg = kNoDirectory;
-      return;
-    }
-    YieldToNextThread();
-    if (tail.compare(static_cast<size_t>(p - lowest), 4, kEndSignatureBytes, 4) == 0) break;
-  }
-
-  Ref<MemoryBlock> end = NewMemoryBlock(kEndRecordSize);
-  end->LittleEndian = true;
-  end->SetStringValue(4, std::string_view(tail).substr(static_cast<size_t>(p - lowest + 4), 18));
-
-  const Int64 commentLength = end->UInt16Value(20);
-  if (commentLength != 0) {
-    // A comment that runs past the end of the file makes this no end record.
-    if (p + kEndRecordSize + commentLength > length) {
-      errmsg = kNoDirectory;
-      return;
-    }
-    comment_ = tail.substr(static_cast<size_t>(p - lowest + kEndRecordSize), static_cast<size_t>(commentLength));
-  }
-
-  if (end->UInt16Value(4) != 0 || end->UInt16Value(6) != 0 || end->UInt16Value(8) != end->UInt16Value(10)) {
-    errmsg = kMultiSegment;
-    return;
-  }
-
-  const Int64 dirStart = end->UInt32Value(16);
-  Int64 count = end->UInt16Value(8);
-  const Int64 size = end->UInt32Value(12);
-  if (size < kCentralHeaderSize * count) {
-    errmsg = kDirSizeCorrupted;
-    return;
-  }
-  // The directory lies between the members and the end record.
-  if (dirStart + size > p) {
-    errmsg = kDirCorrupted;
+  if (!end.comment.empty()) comment_ = end.comment;
+  Int64 dirStart = 0, count = 0, size = 0;
+  if (const char* bad = DirectoryOf(end, dirStart, count, size)) {
+    errmsg = bad;
     return;
   }
   startOfDirInArchive = static_cast<Int32>(dirStart);
@@ -189,57 +198,59 @@ void ZipArchive::z_readDirectory() {
   Dictionary<Ref<ZipEntry>> table;
   const Int32 entriesBefore = d->entries_1.Ubound();
   Int32 entriesMade = 0;
-  if (count > 0 || size > 0) {
-    const Int64 dirEnd = dirStart + size;
-    Int64 pos = dirStart;
-    try {
-      do {
-        if (pos + kCentralHeaderSize > length) {
-          errmsg = kDirCorrupted;
-          return;
-        }
-        s.SetPosition(pos);
-        Ref<MemoryBlock> header = NewMemoryBlock(kCentralHeaderSize);
-        header->LittleEndian = true;
-        header->SetStringValue(0, s.Read(kCentralHeaderSize));
-        if (header->UInt32Value(0) != kCentralSignature) {
-          errmsg = kDirCorrupted;
-          return;
-        }
-        if (header->UInt16Value(6) > 20) {
-          errmsg = kNewerFormat;
-          return;
-        }
-        const Int64 nameLength = header->UInt16Value(28);
-        const Int64 extraLength = header->UInt16Value(30);
-        const Int64 commentLen = header->UInt16Value(32);
-        // Name, extra field and comment must lie whole inside the file.
-        if (pos + kCentralHeaderSize + nameLength + extraLength + commentLen > length) {
-          errmsg = kDirCorrupted;
-          return;
-        }
-        const String name = nameLength > 0 ? s.Read(nameLength) : String();
-        Ref<ZipExtraField> extra = MakeZipExtraField(s.Read(extraLength));
-        extra->Lock();
-        const String comment = commentLen > 0 ? s.Read(commentLen) : String();
-        Ref<ZipEntry> entry = New<ZipEntry>(d, header, name, extra, comment);
-        d->entries_1.Append(entry);
-        ++entriesMade;
-        table.SetValue(ZipArchiveData::nameKey(name), entry);
-        if (count == 0) centralDirCorrupted = true;
-        else --count;
-        YieldToNextThread();
-        pos = s.Position();
-      } while (pos < dirEnd);
-    } catch (const std::bad_alloc&) {
-      errmsg = kNoMemory;
-      return;
-    }
-  }
-
+  if ((count > 0 || size > 0) && !readCentralDirectory(dirStart, size, count, length, table, entriesMade)) return;
   d->checkDirectory(table);
   directoryFolded = d->entries_1.Ubound() != entriesBefore + entriesMade;
   entriesRead = true;
+}
+
+Boolean ZipArchive::readCentralDirectory(Int64 dirStart, Int64 size, Int64 count, Int64 length,
+                                         Dictionary<Ref<ZipEntry>>& table, Int32& entriesMade) {
+  const Int64 dirEnd = dirStart + size;
+  Int64 pos = dirStart;
+  try {
+    do {
+      Ref<ZipEntry> entry;
+      String name;
+      if (const char* bad = readCentralRecord(pos, length, entry, name)) {
+        errmsg = bad;
+        return false;
+      }
+      d->entries_1.Append(entry);
+      ++entriesMade;
+      table.SetValue(ZipArchiveData::nameKey(name), entry);
+      if (count == 0) centralDirCorrupted = true;
+      else --count;
+      YieldToNextThread();
+      pos = d->zipStream->Position();
+    } while (pos < dirEnd);
+  } catch (const std::bad_alloc&) {
+    errmsg = kNoMemory;
+    return false;
+  }
+  return true;
+}
+
+const char* ZipArchive::readCentralRecord(Int64 pos, Int64 length, Ref<ZipEntry>& entry, String& name) {
+  BinaryStream& s = *d->zipStream;
+  if (pos + kCentralHeaderSize > length) return kDirCorrupted;
+  s.SetPosition(pos);
+  Ref<MemoryBlock> header = NewMemoryBlock(kCentralHeaderSize);
+  header->LittleEndian = true;
+  header->SetStringValue(0, s.Read(kCentralHeaderSize));
+  if (header->UInt32Value(0) != kCentralSignature) return kDirCorrupted;
+  if (header->UInt16Value(6) > 20) return kNewerFormat;
+  const Int64 nameLength = header->UInt16Value(28);
+  const Int64 extraLength = header->UInt16Value(30);
+  const Int64 commentLength = header->UInt16Value(32);
+  // Name, extra field and comment must lie whole inside the file.
+  if (pos + kCentralHeaderSize + nameLength + extraLength + commentLength > length) return kDirCorrupted;
+  name = nameLength > 0 ? s.Read(nameLength) : String();
+  Ref<ZipExtraField> extra = MakeZipExtraField(s.Read(extraLength));
+  extra->Lock();
+  const String comment = commentLength > 0 ? s.Read(commentLength) : String();
+  entry = New<ZipEntry>(d, header, name, extra, comment);
+  return nullptr;
 }
 
 Int32 ZipArchive::EntryCount() {

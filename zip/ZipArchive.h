@@ -6,6 +6,8 @@
 // written back when it changed. Failures are reported by the result, with a
 // fixed text in ErrorMessage; entries of a closed archive and indexes out of
 // range raise.
+#include <vector>
+
 #include "zip/SeqDataStreams.h"
 #include "zip/ZipArchiveData.h"
 #include "zip/ZipEntry.h"
@@ -178,6 +180,22 @@ protected:
 
 private:
   void forgetArchive();
+  // The central directory's records from dirStart on, count of them as the
+  // end record says, each entry in table by its stored name; False with
+  // errmsg set.
+  Boolean readCentralDirectory(Int64 dirStart, Int64 size, Int64 count, Int64 length, Dictionary<Ref<ZipEntry>>& table,
+                               Int32& entriesMade);
+  // One central header at pos, with its name, extra field and comment, all
+  // inside the file; nil, else why not.
+  const char* readCentralRecord(Int64 pos, Int64 length, Ref<ZipEntry>& entry, String& name);
+  // The steps of Compact: compactEntries and compactOffset filled and sorted
+  // by offset; every member's local header read and checked against its
+  // central one, False with errmsg set; the members moved down in order and
+  // the offsets set.
+  struct CompactMember;
+  void sortByOffset();
+  Boolean checkMembers(std::vector<CompactMember>& members);
+  void moveMembers(const std::vector<CompactMember>& members);
   // item is the open archive's own file.
   bool isArchiveFile(const Ref<FolderItem>& item);
 };

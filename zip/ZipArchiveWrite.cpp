@@ -27,6 +27,196 @@ constexpr const char* kExtraMismatch = "Internal error (extra field length misma
 // the way to the archive, an 8-byte trailer (CRC-32, length) at its end.
 constexpr Int32 kGzipHeader = 10;
 constexpr Int64 kGzipTrailer = 8;
+
+// What a new member is made of: its MacBinary header (nil for none) and
+// forks, each padded behind it, or the data alone; the streams not yet open.
+struct MemberSources {
+  Ref<SeqDataInputStream> data;
+  Int32 dataLen = 0;
+  Ref<SeqDataInputStream> rsrc;
+  Int32 rsrcLen = 0;
+  Ref<MemoryBlock> macBinaryHeader;
+};
+
+// The stored length of a new member; nil, else why it is refused before a
+// byte is written: fork lengths the header does not announce, sizes that do
+// not fit the 32-bit fields, an entry count past the directory's 16-bit one.
+const char* MemberTotal(const MemberSources& src, Int32 entries, Int32& total) {
+  Int64 total64 = src.dataLen;
+  if (src.macBinaryHeader) {
+    if (src.macBinaryHeader->Size() < kMacBinaryHeaderSize || src.macBinaryHeader->Int32Value(83) != src.dataLen ||
+        src.macBinaryHeader->Int32Value(87) != src.rsrcLen)
+      return kStoreFailed;
+    total64 = MacBinaryLength(src.dataLen, src.rsrcLen);
+  }
+  if (src.dataLen < 0 || src.rsrcLen < 0 || total64 > kMaxOffset || entries >= kMaxField16)
+    return entries >= kMaxField16 ? kTooManyEntries : kStoreFailed;
+  total = static_cast<Int32>(total64);
+  return nullptr;
+}
+
+// The central header of a new member, its CRC-32, compressed size and offset
+// still 0.
+Ref<MemoryBlock> NewCentralHeader(const String& storedName, Int64 extraLength, Int32 total, const Ref<Date>& modDate,
+                                  Boolean utf8Name, Int32 madeBy) {
+  Int32 dosDate = 0, dosTime = 0;
+  if (modDate) DosDateTime(*modDate, dosDate, dosTime);
+  Ref<MemoryBlock> header = NewMemoryBlock(kCentralHeaderSize);
+  header->LittleEndian = true;
+  header->SetUInt32Value(0, kCentralSignature);
+  header->SetUInt8Value(4, 20);
+  header->SetUInt8Value(5, static_cast<UInt8>(madeBy & 0xFF));
+  header->SetUInt16Value(6, 20);
+  // Flag bit 11 tells other readers that a name with bytes above 127 is
+  // UTF-8, not code page 437.
+  header->SetUInt16Value(8, utf8Name ? 0x0800 : 0);
+  header->SetUInt16Value(10, static_cast<UInt16>(total > 0 ? 8 : 0));
+  header->SetUInt16Value(12, static_cast<UInt16>(dosTime));
+  header->SetUInt16Value(14, static_cast<UInt16>(dosDate));
+  header->SetInt32Value(24, total);
+  header->SetUInt16Value(28, static_cast<UInt16>(storedName.size()));
+  header->SetUInt16Value(30, static_cast<UInt16>(extraLength));
+  // No MS-DOS attributes: bit 0 would make other tools extract read-only.
+  header->SetInt32Value(38, 0);
+  return header;
+}
+
+// The local header at localStart, from the central one; its CRC-32 (and a
+// deflated member's compressed size) filled in once the data is written. The
+// offset of the member's data.
+Int64 WriteLocalHeader(BinaryStream& s, Int64 localStart, const MemoryBlock& header, const String& storedName,
+                       const String& extraData) {
+  s.SetPosition(localStart);
+  const Int32 total = header.Int32Value(24);
+  s.WriteUInt32(kLocalSignature);
+  s.Write(header.StringValue(6, 10));
+  s.WriteInt32(0);                                        // CRC-32
+  s.WriteInt32(header.UInt16Value(10) == 8 ? 0 : total);  // compressed size
+  s.WriteInt32(total);
+  s.WriteUInt16(static_cast<UInt16>(storedName.size()));
+  s.WriteUInt16(static_cast<UInt16>(extraData.size()));
+  s.Write(storedName);
+  if (!extraData.empty()) s.Write(extraData);
+  return localStart + kLocalHeaderSize + static_cast<Int64>(storedName.size()) + static_cast<Int64>(extraData.size());
+}
+
+// A member's sources deflated behind its local header, with the monitor told
+// of the progress; the compressor's gzip header is dropped on the way, its
+// 8-byte trailer (CRC-32, length) follows the member's data, and the local
+// header gets the CRC-32 and compressed size.
+class MemberDeflater {
+public:
+  MemberDeflater(const Ref<ZipProgressNotifier>& monitor, const Ref<ZipEntry>& entry, Int32 total)
+      : monitor(monitor), entry(entry), total(total) {}
+
+  // 1 when stored, with crc and memberEnd set; else z_zip's result for the
+  // failure (-38 a source did not open, 0 aborted, -2 a short read or a
+  // write error), with *failure its message.
+  Int32 Store(const Ref<BinaryStream>& stream, const MemberSources& src, Int32 copyChunkSize, Int64 localStart,
+              Int64 dataStart, const char** failure) {
+    if (monitor) monitor->zipProgress(entry, total, 0, abort);
+    if (!abort) {
+      *failure = deflate(stream, src, copyChunkSize);
+      if (*failure) return -38;
+    }
+    if (monitor) monitor->zipProgress(entry, total, total, abort);
+    if (abort) {
+      *failure = kAborted;
+      return 0;
+    }
+    if (done != total) {
+      *failure = kReadFailed;
+      return -2;
+    }
+    BinaryStream& s = *stream;
+    if (!wroteWhole(s, dataStart)) {
+      *failure = kWriteFailed;
+      return -2;
+    }
+    s.SetPosition(localStart + 14);
+    s.WriteInt32(crc);
+    s.WriteInt32(static_cast<Int32>(memberEnd - dataStart));
+    return 1;
+  }
+
+  Int32 crc = 0;
+  Int64 memberEnd = 0;
+
+private:
+  // nil, else the message of a source that did not open.
+  const char* deflate(const Ref<BinaryStream>& stream, const MemberSources& src, Int32 copyChunkSize) {
+    writer = New<ZipBinaryStreamWriter>(stream, kGzipHeader);
+    deflater.emplace(true, writer, nil);
+    chunk = std::max<Int32>(copyChunkSize, 2 * kMacBinaryHeaderSize);
+    if (src.macBinaryHeader) {
+      deflater->Write(src.macBinaryHeader->StringValue(0, kMacBinaryHeaderSize));
+      done = kMacBinaryHeaderSize;
+      afterHeader = true;
+      if (src.data && !copy(*src.data, src.dataLen)) return kDataOpenFailed;
+      pad(src.dataLen);
+      if (src.rsrc && !copy(*src.rsrc, src.rsrcLen)) return kRsrcOpenFailed;
+      pad(src.rsrcLen);
+    } else if (!copy(*src.data, total)) {
+      return kDataOpenFailed;
+    }
+    deflater->Close();
+    return nullptr;
+  }
+
+  // The deflated member ends where the writer stopped, inside the 2 GiB
+  // limit; crc and memberEnd then say what its trailer holds and where the
+  // data ends.
+  Boolean wroteWhole(BinaryStream& s, Int64 dataStart) {
+    const Int64 end = s.Position();
+    const Int64 written = writer->BytesWritten();
+    if (deflater->ErrorValue() != 0 || written < kGzipTrailer || s.WriteError() || end != dataStart + written ||
+        end > kMaxOffset)
+      return false;
+    memberEnd = end - kGzipTrailer;
+    s.SetPosition(memberEnd);
+    crc = s.ReadInt32();
+    return true;
+  }
+
+  // Opens a source, deflates length bytes of it and closes it; False when it
+  // does not open.
+  Boolean copy(SeqDataInputStream& in, Int64 length) {
+    if (!in.Open()) return false;
+    Int64 remaining = length;
+    while (remaining > 0 && !abort) {
+      // The first read after a MacBinary header makes one chunk with it.
+      const Int64 count = std::min<Int64>(remaining, afterHeader ? chunk - kMacBinaryHeaderSize : chunk);
+      afterHeader = false;
+      String got = in.Read(static_cast<Int32>(count));
+      if (static_cast<Int64>(got.size()) > count) got.resize(static_cast<size_t>(count));
+      deflater->Write(got);
+      remaining -= count;
+      done += static_cast<Int64>(got.size());
+      if (monitor && done < total) monitor->zipProgress(entry, total, static_cast<Int32>(done), abort);
+      YieldToNextThread();
+    }
+    in.Close();
+    return true;
+  }
+
+  void pad(Int64 length) {
+    const Int64 zeros = Padded(length) - length;
+    if (zeros > 0) {
+      deflater->Write(String(static_cast<size_t>(zeros), '\0'));
+      done += zeros;
+    }
+  }
+
+  Ref<ZipProgressNotifier> monitor;
+  Ref<ZipEntry> entry;
+  Int32 total = 0;
+  Boolean abort = false;
+  Int64 done = 0;
+  Int32 chunk = 0;
+  Boolean afterHeader = false;
+  Ref<ZipBinaryStreamWriter> writer;
+  std::optional<ZStream> deflater;
+};
 }  // namespace
 
 void ZipArchive::z_noWriteMsg() { errmsg = kReadOnly; }
@@ -46,28 +236,17 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
       errmsg = kNameTooLong;
       return -50;
     }
-    if (!rsrcStream || !macBinaryHeader) rsrcLen = 0;
-    if (!dataStream) dataLen = 0;
-    // Everything that can refuse the member does so before a byte is written:
-    // fork lengths the header does not announce, sizes that do not fit the
-    // 32-bit fields, an entry count past the directory's 16-bit one.
-    Int64 total64 = dataLen;
-    if (macBinaryHeader) {
-      if (macBinaryHeader->Size() < kMacBinaryHeaderSize || macBinaryHeader->Int32Value(83) != dataLen ||
-          macBinaryHeader->Int32Value(87) != rsrcLen) {
-        errmsg = kStoreFailed;
-        return -2;
-      }
-      total64 = MacBinaryLength(dataLen, rsrcLen);
-    }
-    if (dataLen < 0 || rsrcLen < 0 || total64 > kMaxOffset || d->entries_1.Ubound() >= kMaxField16) {
-      errmsg = d->entries_1.Ubound() >= kMaxField16 ? kTooManyEntries : kStoreFailed;
+    MemberSources src;
+    src.data = dataStream;
+    src.dataLen = dataStream ? dataLen : 0;
+    src.rsrc = rsrcStream;
+    src.rsrcLen = rsrcStream && macBinaryHeader ? rsrcLen : 0;
+    src.macBinaryHeader = macBinaryHeader;
+    Int32 total = 0;
+    if (const char* refused = MemberTotal(src, d->entries_1.Ubound(), total)) {
+      errmsg = refused;
       return -2;
     }
-    const Int32 total = static_cast<Int32>(total64);
-
-    Int32 dosDate = 0, dosTime = 0;
-    if (modDate) DosDateTime(*modDate, dosDate, dosTime);
     String extraData;
     if (extra) {
       extraData = extra->AsData();
@@ -77,124 +256,27 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
       errmsg = kStoreFailed;
       return -2;
     }
-    const Int32 method = total > 0 ? 8 : 0;
-    // Flag bit 11 tells other readers that a name with bytes above 127 is
-    // UTF-8, not code page 437.
     const Boolean utf8Name = *d->archiveEncoding == *Encodings::UTF8() &&
                              std::any_of(storedName.begin(), storedName.end(), [](char c) { return (c & 0x80) != 0; });
-
-    Ref<MemoryBlock> header = NewMemoryBlock(kCentralHeaderSize);
-    header->LittleEndian = true;
-    header->SetUInt32Value(0, kCentralSignature);
-    header->SetUInt8Value(4, 20);
-    header->SetUInt8Value(5, static_cast<UInt8>(d->defaultOSMadeBy & 0xFF));
-    header->SetUInt16Value(6, 20);
-    header->SetUInt16Value(8, utf8Name ? 0x0800 : 0);
-    header->SetUInt16Value(10, static_cast<UInt16>(method));
-    header->SetUInt16Value(12, static_cast<UInt16>(dosTime));
-    header->SetUInt16Value(14, static_cast<UInt16>(dosDate));
-    header->SetInt32Value(24, total);
-    header->SetUInt16Value(28, static_cast<UInt16>(storedName.size()));
-    header->SetUInt16Value(30, static_cast<UInt16>(extraData.size()));
-    // No MS-DOS attributes: bit 0 would make other tools extract read-only.
-    header->SetInt32Value(38, 0);
-
+    Ref<MemoryBlock> header = NewCentralHeader(storedName, static_cast<Int64>(extraData.size()), total, modDate,
+                                               utf8Name, d->defaultOSMadeBy);
     Ref<ZipEntry> entry = New<ZipEntry>(d, header, storedName, extra, "");
     d->dirty = true;
 
     const Int64 localStart = startOfDirInArchive;
-    s.SetPosition(localStart);
-    s.WriteUInt32(kLocalSignature);
-    s.Write(header->StringValue(6, 10));
-    s.WriteInt32(0);                        // CRC-32, filled in below
-    s.WriteInt32(method == 8 ? 0 : total);  // compressed size
-    s.WriteInt32(total);
-    s.WriteUInt16(static_cast<UInt16>(storedName.size()));
-    s.WriteUInt16(static_cast<UInt16>(extraData.size()));
-    s.Write(storedName);
-    if (!extraData.empty()) s.Write(extraData);
-    const Int64 dataStart =
-        localStart + kLocalHeaderSize + static_cast<Int64>(storedName.size()) + static_cast<Int64>(extraData.size());
-
+    const Int64 dataStart = WriteLocalHeader(s, localStart, *header, storedName, extraData);
     Int32 crc = 0;
     Int64 memberEnd = dataStart;
     if (total > 0) {
-      Ref<ZipProgressNotifier> monitor = ProgressMonitor();
-      Boolean abort = false;
-      if (monitor) monitor->zipProgress(entry, total, 0, abort);
-      Int64 done = 0;
-      Ref<ZipBinaryStreamWriter> writer;
-      std::optional<ZStream> deflater;
-      if (!abort) {
-        writer = New<ZipBinaryStreamWriter>(d->zipStream, kGzipHeader);
-        deflater.emplace(true, writer, nil);
-        const Int32 chunk = std::max<Int32>(d->copyChunkSize, 2 * kMacBinaryHeaderSize);
-        // The first read after a MacBinary header makes one chunk with it.
-        bool afterHeader = false;
-        // Opens a source, deflates length bytes of it and closes it; False,
-        // with the message, when it does not open.
-        auto copy = [&](SeqDataInputStream& in, Int64 length, const char* openFailed) {
-          if (!in.Open()) {
-            errmsg = openFailed;
-            return false;
-          }
-          Int64 remaining = length;
-          while (remaining > 0 && !abort) {
-            const Int64 count = std::min<Int64>(remaining, afterHeader ? chunk - kMacBinaryHeaderSize : chunk);
-            afterHeader = false;
-            String got = in.Read(static_cast<Int32>(count));
-            if (static_cast<Int64>(got.size()) > count) got.resize(static_cast<size_t>(count));
-            deflater->Write(got);
-            remaining -= count;
-            done += static_cast<Int64>(got.size());
-            if (monitor && done < total) monitor->zipProgress(entry, total, static_cast<Int32>(done), abort);
-            YieldToNextThread();
-          }
-          in.Close();
-          return true;
-        };
-        auto pad = [&](Int64 length) {
-          const Int64 zeros = Padded(length) - length;
-          if (zeros > 0) {
-            deflater->Write(String(static_cast<size_t>(zeros), '\0'));
-            done += zeros;
-          }
-        };
-        if (macBinaryHeader) {
-          deflater->Write(macBinaryHeader->StringValue(0, kMacBinaryHeaderSize));
-          done = kMacBinaryHeaderSize;
-          afterHeader = true;
-          if (dataStream && !copy(*dataStream, dataLen, kDataOpenFailed)) return -38;
-          pad(dataLen);
-          if (rsrcStream && !copy(*rsrcStream, rsrcLen, kRsrcOpenFailed)) return -38;
-          pad(rsrcLen);
-        } else if (!copy(*dataStream, total, kDataOpenFailed)) {
-          return -38;
-        }
-        deflater->Close();
+      MemberDeflater member(ProgressMonitor(), entry, total);
+      const char* failure = nullptr;
+      const Int32 stored = member.Store(d->zipStream, src, d->copyChunkSize, localStart, dataStart, &failure);
+      if (failure) {
+        errmsg = failure;
+        return stored;
       }
-      if (monitor) monitor->zipProgress(entry, total, total, abort);
-      if (abort) {
-        errmsg = kAborted;
-        return 0;
-      }
-      if (done != total) {
-        errmsg = kReadFailed;
-        return -2;
-      }
-      const Int64 end = s.Position();
-      const Int64 written = writer->BytesWritten();
-      if (deflater->ErrorValue() != 0 || written < kGzipTrailer || s.WriteError() || end != dataStart + written ||
-          end > kMaxOffset) {
-        errmsg = kWriteFailed;
-        return -2;
-      }
-      memberEnd = end - kGzipTrailer;
-      s.SetPosition(memberEnd);
-      crc = s.ReadInt32();
-      s.SetPosition(localStart + 14);
-      s.WriteInt32(crc);
-      s.WriteInt32(static_cast<Int32>(memberEnd - dataStart));
+      crc = member.crc;
+      memberEnd = member.memberEnd;
     } else if (s.WriteError() || memberEnd > kMaxOffset) {
       errmsg = kWriteFailed;
       return -2;

@@ -150,4 +150,8 @@ protected:
   Boolean lockFiles = false;
   Ref<ZipEntry> appleDoubleEntry;
   Boolean thisIsTheAppleDoubleEntry = false;
+
+private:
+  // One run of z_unzip, its steps.
+  class Decoder;
 };

@@ -4,7 +4,6 @@
 
 #include "platform/SafeFiles.h"
 #include "platform/Text.h"
-#include "platform/desktop/Dialogs.h"
 #include "zip/ZipFormat.h"
 
 using namespace zipformat;
@@ -42,6 +41,7 @@ void ZipThread::start(const Ref<ZipArchive>& archive, Boolean compress) {
   doCompress = compress;
   succeeded = false;
   extracted = 0;
+  messages = Array<String>();
   openProgressWindow(archive);
   Run();
 }
@@ -80,7 +80,7 @@ void ZipThread::decompressTask() {
   if (dest) {
     const Int64 room = FreeSpace(*dest);
     if (room >= 0 && sum > static_cast<Double>(room)) {
-      showError(kNoRoom);
+      recordMessage(kNoRoom);
       return;
     }
   }
@@ -90,7 +90,7 @@ void ZipThread::decompressTask() {
     Ref<ZipEntry> entry = zar->Entry(i);
     Ref<FolderItem> item = entry->MakeDestination(dest, false);
     if (!entry->Extract(item, decodeMacBinary)) {
-      showError("Extraction of \"" + entry->RawPath() + "\" failed: " + entry->ErrorMessage());
+      recordMessage("Extraction of \"" + entry->RawPath() + "\" failed: " + entry->ErrorMessage());
       return;
     }
     ++extracted;
@@ -99,10 +99,10 @@ void ZipThread::decompressTask() {
     YieldToNextThread();
   }
   if (!zar->Close()) {
-    showError(zar->ErrorMessage());
+    recordMessage(zar->ErrorMessage());
     return;
   }
-  if (truncatedNames) showError(kTruncatedNames);
+  if (truncatedNames) recordMessage(kTruncatedNames);
   succeeded = true;
 }
 
@@ -114,7 +114,7 @@ void ZipThread::compressTask() {
   const Double sum = static_cast<Double>(itemSize) + folderSize;
   Boolean failed = false;
   if (itemSize < 0 || folderSize < 0 || sum >= 2147483648.0) {
-    showError(kTooLarge);
+    recordMessage(kTooLarge);
     failed = true;
   } else {
     setTotal(sum);
@@ -122,18 +122,18 @@ void ZipThread::compressTask() {
   if (!failed) {
     const Int32 index = zar->AddItemToRoot(source, mb_mode);
     if (index < 1) {
-      showError(zar->ErrorMessage());
+      recordMessage(zar->ErrorMessage());
       failed = true;
     } else if (source->Directory()) {
       Ref<ZipEntry> folderEntry = zar->Entry(index);
       if (!zar->AddFolderContents(source, folderEntry->RawPath(), mb_mode, followAliases)) {
-        showError(zar->ErrorMessage());
+        recordMessage(zar->ErrorMessage());
         failed = true;
       }
     }
   }
   if (!zar->Close() && !failed) {
-    showError(zar->ErrorMessage());
+    recordMessage(zar->ErrorMessage());
     failed = true;
   }
   succeeded = !failed;
@@ -156,7 +156,7 @@ void ZipThread::closeProgressWindow() {
   done = true;
 }
 
-void ZipThread::showError(const String& message) { MsgBox(message); }
+void ZipThread::recordMessage(const String& message) { messages.Append(message); }
 
 void ZipThread::ZipFileError(const Ref<FolderItem>&, Int32, const String&, Boolean&) {}
 

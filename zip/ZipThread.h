@@ -1,9 +1,10 @@
 #pragma once
 // A whole archive job in a cooperative thread: every entry of an open archive
 // extracted into a destination folder, in entry order, stopping at the first
-// failure with a message box; or a file or folder with all its contents added
-// to an archive open for writing. The archive is closed at the end, and done
-// is set whatever the outcome; the caller waits on it, letting events run.
+// failure; or a file or folder with all its contents added to an archive open
+// for writing. The archive is closed at the end, and done is set whatever the
+// outcome; the caller waits on it, letting events run, and tells the user
+// what the job recorded in messages.
 #include "platform/Thread.h"
 #include "zip/ZipArchive.h"
 
@@ -21,8 +22,9 @@ public:
   // it, and returns at once. Nothing is added when it would take 2 GiB or
   // more.
   virtual void Compress(const Ref<ZipArchive>& zar, const Ref<FolderItem>& source, Boolean followAliases, Int32 mbMode);
-  // A message box; inside the thread it waits, yielding, until it is closed.
-  virtual void showError(const String& message);
+  // Keeps a message for the caller: why the job failed, or what it did not
+  // do as asked.
+  virtual void recordMessage(const String& message);
   void ZipFileError(const Ref<FolderItem>& item, Int32 code, const String& message, Boolean& stop) override;
   void ZipFileStarting(const Ref<FolderItem>& item, Boolean& stop) override;
 
@@ -34,6 +36,9 @@ public:
   Boolean succeeded = false;
   // Entries extracted by the job, from the first in entry order.
   Int32 extracted = 0;
+  // What the job has to tell, in order: at most one failure, or the notice
+  // of cut names after a whole extraction.
+  Array<String> messages;
 
 protected:
   void Event_Run() override;

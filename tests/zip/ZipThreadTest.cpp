@@ -2,13 +2,9 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
-#include <QApplication>
-#include <QMessageBox>
 #include <functional>
 #include <set>
 
-#include "platform/desktop/Application.h"
-#include "platform/desktop/Responder.h"
 #include "tests/support/RunThreads.h"
 #include "tests/zip/ZipDecodeSupport.h"
 #include "zip/ZipThread.h"
@@ -53,7 +49,7 @@ TEST(ZipThread, ExtractsEveryEntryAndClosesTheArchive) {
   EXPECT_TRUE(job.thread->done);
   EXPECT_TRUE(job.thread->succeeded);
   EXPECT_EQ(job.thread->extracted, 4);
-  EXPECT_EQ(Responder::Messages(), std::vector<String>{});
+  EXPECT_EQ(job.thread->messages, Array<String>{});
   EXPECT_FALSE(job.archive->IsOpen());
   EXPECT_EQ(Tree(dest), (std::set<std::string>{"dir/", "dir/a.txt", "b.txt", "abs.txt"}));
   EXPECT_EQ(ReadFile(dest + "/b.txt"), big);
@@ -68,10 +64,7 @@ TEST(ZipThread, StopsAtTheFirstEntryThatFails) {
   EXPECT_TRUE(job.thread->done);
   EXPECT_FALSE(job.thread->succeeded);
   EXPECT_EQ(job.thread->extracted, 0);
-  EXPECT_EQ(Responder::Messages(),
-            std::vector<String>{"Extraction of \"a\" failed: Unsupported compression method (12)"});
-  ASSERT_EQ(Responder::Shown().size(), 1u);
-  EXPECT_EQ(Responder::Shown()[0].Kind, "MsgBox");
+  EXPECT_EQ(job.thread->messages, Array<String>{"Extraction of \"a\" failed: Unsupported compression method (12)"});
   EXPECT_FALSE(job.archive->IsOpen());
   EXPECT_EQ(Tree(dest), std::set<std::string>{});
 }
@@ -102,8 +95,8 @@ TEST(ZipThread, RefusesArchivesLargerThanTheFreeSpace) {
   ASSERT_TRUE(job.opened) << job.archive->ErrorMessage();
   EXPECT_FALSE(job.thread->succeeded);
   EXPECT_EQ(job.thread->extracted, 0);
-  EXPECT_EQ(Responder::Messages(),
-            std::vector<String>{"There is not enough free space at the destination to extract the archive"});
+  EXPECT_EQ(job.thread->messages,
+            Array<String>{"There is not enough free space at the destination to extract the archive"});
   EXPECT_EQ(Tree(dest), std::set<std::string>{"keep.txt"});
   EXPECT_FALSE(job.archive->IsOpen());
 }
@@ -132,8 +125,8 @@ TEST(ZipThread, CompanionsCountTowardTheFreeSpace) {
   Job job(b.bytes.substr(0, b.dirOffset) + dir + end, dest);
   ASSERT_TRUE(job.opened) << job.archive->ErrorMessage();
   EXPECT_EQ(job.thread->extracted, 0);
-  EXPECT_EQ(Responder::Messages(),
-            std::vector<String>{"There is not enough free space at the destination to extract the archive"});
+  EXPECT_EQ(job.thread->messages,
+            Array<String>{"There is not enough free space at the destination to extract the archive"});
   EXPECT_EQ(Tree(dest), std::set<std::string>{});
 }
 
@@ -154,7 +147,7 @@ TEST(ZipThread, HostileArchivesWriteNothingOutsideAndKeepWhatWasThere) {
   struct Case {
     const char* what;
     std::string bytes;
-    std::vector<String> messages;      // none: the archive does not open
+    Array<String> messages;            // none: the archive does not open
     std::set<std::string> extra = {};  // items the job may leave in the destination
   };
   const Case cases[] = {
@@ -213,7 +206,6 @@ TEST(ZipThread, HostileArchivesWriteNothingOutsideAndKeepWhatWasThere) {
        {}},
   };
   for (const Case& c : cases) {
-    Responder::Reset();
     const std::string root = FreshDir("hostile");
     const std::string dest = root + "/dest", outside = root + "/outside";
     ASSERT_EQ(mkdir(dest.c_str(), 0755), 0);
@@ -223,10 +215,10 @@ TEST(ZipThread, HostileArchivesWriteNothingOutsideAndKeepWhatWasThere) {
     ASSERT_EQ(symlink(outside.c_str(), (dest + "/out").c_str()), 0);
 
     Job job(c.bytes, dest);
-    EXPECT_EQ(job.opened, !c.messages.empty()) << c.what << ": " << job.archive->ErrorMessage();
+    EXPECT_EQ(job.opened, !c.messages.Empty()) << c.what << ": " << job.archive->ErrorMessage();
     if (job.opened) {
       EXPECT_FALSE(job.thread->succeeded) << c.what;
-      EXPECT_EQ(Responder::Messages(), c.messages) << c.what;
+      EXPECT_EQ(job.thread->messages, c.messages) << c.what;
       EXPECT_FALSE(job.archive->IsOpen()) << c.what;
     }
     std::set<std::string> expected = {"dest/", "dest/keep.txt", "dest/out@", "outside/", "outside/outside.txt"};
@@ -235,37 +227,6 @@ TEST(ZipThread, HostileArchivesWriteNothingOutsideAndKeepWhatWasThere) {
     EXPECT_EQ(ReadFile(dest + "/keep.txt"), "precious") << c.what;
     EXPECT_EQ(ReadFile(outside + "/outside.txt"), "outside") << c.what;
   }
-}
-
-TEST(ZipThread, AMessageBoxInsideTheThreadWaitsWithoutANestedLoop) {
-  const std::string dest = FreshDir("box");
-  Built b = Build({MemberOf("a", "data")});
-  patch16(b.bytes, b.local[0] + 8, 12);
-  patch16(b.bytes, b.central[0] + 10, 12);
-  Ref<ZipArchive> archive = New<ZipArchive>();
-  ASSERT_TRUE(archive->Open(FileWith(b.bytes), false));
-  Ref<ZipThread> thread = New<ZipThread>();
-  Responder::Disable();
-  thread->Decompress(archive, New<FolderItem>(dest), true);
-  QMessageBox* box = nullptr;
-  const Double start = Microseconds();
-  while (!box && Microseconds() - start < 5e6) {
-    DoEvents(10);
-    for (QWidget* w : QApplication::topLevelWidgets())
-      if (auto* m = qobject_cast<QMessageBox*>(w); m && m->isVisible()) box = m;
-  }
-  ASSERT_TRUE(box);
-  EXPECT_EQ(box->text().toStdString(), "Extraction of \"a\" failed: Unsupported compression method (12)");
-  // The thread waits, yielding, while the event loop goes on.
-  DoEvents(50);
-  EXPECT_FALSE(thread->done);
-  EXPECT_TRUE(archive->IsOpen());
-  box->accept();
-  while (!thread->done && Microseconds() - start < 10e6) DoEvents(10);
-  Responder::Enable([](const String& what) { ADD_FAILURE() << what; });
-  EXPECT_TRUE(thread->done);
-  EXPECT_FALSE(thread->succeeded);
-  EXPECT_FALSE(archive->IsOpen());
 }
 
 TEST(ZipThread, AThreadLetGoOfMidwayClosesItsArchiveAndLeavesNoPartFile) {
@@ -323,7 +284,6 @@ TEST(ZipThread, CompressesAFileOrAFolderAndClosesTheArchive) {
   } cases[] = {{"single.txt", {"single.txt"}}, {"src", {"src/", "src/a.txt", "src/sub/b.txt"}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
-    Responder::Reset();
     Ref<FolderItem> file = New<FolderItem>(dir + "/" + c.source + ".zip");
     auto archive = New<ZipArchive>();
     ASSERT_TRUE(archive->Open(file, true));
@@ -331,7 +291,7 @@ TEST(ZipThread, CompressesAFileOrAFolderAndClosesTheArchive) {
     thread->Compress(archive, New<FolderItem>(dir + "/" + c.source), false, archive->MacBinaryNever());
     ASSERT_TRUE(RunThreadsUntil([&] { return thread->done; }));
     EXPECT_TRUE(thread->succeeded);
-    EXPECT_EQ(Responder::Messages(), std::vector<String>{});
+    EXPECT_EQ(thread->messages, Array<String>{});
     EXPECT_FALSE(archive->IsOpen());
     Ref<ZipArchive> r = OpenBytes(ReadFile(file->NativePath()));
     EXPECT_EQ(Paths(*r), c.paths);
@@ -357,10 +317,9 @@ TEST(ZipThread, CompressFailuresShowOneMessage) {
   thread->Compress(archive, New<FolderItem>(dir + "/big"), false, archive->MacBinaryAlways());
   ASSERT_TRUE(RunThreadsUntil([&] { return thread->done; }));
   EXPECT_FALSE(thread->succeeded);
-  EXPECT_EQ(Responder::Messages(), std::vector<String>{"data exceeds archive limit of 2GB"});
+  EXPECT_EQ(thread->messages, Array<String>{"data exceeds archive limit of 2GB"});
   EXPECT_EQ(OpenBytes(ReadFile(file->NativePath()))->AllEntriesAsRawPaths(), Array<String>{"/"});
 
-  Responder::Reset();
   Ref<FolderItem> existing = FileWith(ReadFile(testsupport::Fixture("zip/python.zip")));
   const std::string before = ReadFile(existing->NativePath());
   auto readOnly = New<ZipArchive>();
@@ -369,7 +328,7 @@ TEST(ZipThread, CompressFailuresShowOneMessage) {
   second->Compress(readOnly, New<FolderItem>(dir + "/small.txt"), false, 0);
   ASSERT_TRUE(RunThreadsUntil([&] { return second->done; }));
   EXPECT_FALSE(second->succeeded);
-  EXPECT_EQ(Responder::Messages(), std::vector<String>{"Archive was opened read-only"});
+  EXPECT_EQ(second->messages, Array<String>{"Archive was opened read-only"});
   EXPECT_FALSE(readOnly->IsOpen());
   EXPECT_EQ(ReadFile(existing->NativePath()), before);
 }
