@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace TemplateFile {
 namespace {
@@ -169,18 +170,21 @@ Reading Decode(std::string_view bytes) {
 
 GraphRecord Merged(const GraphRecord& graph) {
   GraphRecord out;
+  // Names are held once, so each record updates at most one held item.
+  std::unordered_map<std::string_view, Int64> held;
+  held.reserve(graph.Items.size());
   for (const ItemRecord& item : graph.Items) {
-    bool matched = false;
-    for (ItemRecord& held : out.Items) {
-      if (held.Name != item.Name) continue;
-      matched = true;
-      held.Active = item.Active;
-      held.Min = item.Min;
-      held.Max = item.Max;
-      held.Col = item.Col;
-      held.FilterCount = item.FilterCount;
+    const auto [at, added] = held.try_emplace(item.Name, out.Items.Count());
+    if (added) {
+      out.Items.Append(item);
+      continue;
     }
-    if (!matched) out.Items.Append(item);
+    ItemRecord& h = out.Items(at->second);
+    h.Active = item.Active;
+    h.Min = item.Min;
+    h.Max = item.Max;
+    h.Col = item.Col;
+    h.FilterCount = item.FilterCount;
   }
   return out;
 }
