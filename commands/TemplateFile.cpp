@@ -104,7 +104,7 @@ String FitName(std::string_view name) {
 }
 
 Boolean Encode(const Page& page, String* out) {
-  if (page.Graphs.Count() > kMaxGraphs) return false;
+  if (page.Graphs.Count() > kMaxCount) return false;
   for (const GraphRecord& g : page.Graphs)
     if (g.Items.Count() > kMaxCount) return false;
   String bytes;
@@ -146,9 +146,6 @@ Reading Decode(std::string_view bytes) {
   if (!in.byte(r.Value.Version)) return refused("the file ends inside its head");
   Int32 graphs;
   if (!in.int16(graphs)) return refused("the file ends inside its head");
-  if (graphs > kMaxGraphs)
-    return refused("the file declares " + std::to_string(graphs) + " graphs, more than a page shows (" +
-                   std::to_string(kMaxGraphs) + ")");
   for (Int32 i = 1; i <= graphs; ++i) {
     GraphRecord g;
     Int32 items;

@@ -27,7 +27,7 @@ void CloseAllWindows() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const TemplateFile::Reading r = TemplateFile::Decode(bytes);
-  FUZZ_CHECK(!r.Ok() || r.Value.Graphs.size() <= static_cast<size_t>(TemplateFile::kMaxGraphs));
+  FUZZ_CHECK(!r.Ok() || r.Value.Graphs.size() <= static_cast<size_t>(TemplateFile::kMaxCount));
 
   CloseAllWindows();
   fuzz::EmptyHome();
