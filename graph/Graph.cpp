@@ -171,6 +171,21 @@ void Graph::WidenHiddenItem(Item& g) {
   }
 }
 
+void Graph::UpdateGeometry() {
+  Canvas::UpdateGeometry();
+  if (!FinalPic) return;
+  const Int32 w = std::min(FinalPic->Width(), std::max(Width(), 0));
+  const Int32 h = std::min(FinalPic->Height(), std::max(Height(), 0));
+  if (w == FinalPic->Width() && h == FinalPic->Height()) return;
+  // The part that shows, with the font that the cursor label is measured in.
+  Ref<Picture> cut = NewPicture(w, h, 32);
+  if (!cut) return;
+  cut->GetGraphics().DrawPicture(FinalPic, 0, 0);
+  cut->GetGraphics().TextFont("Times");
+  cut->GetGraphics().TextSize(10);
+  FinalPic = cut;
+}
+
 void Graph::DrawMe(Boolean redrawNow) {
   if (Index() == 0) return;
   GraphHost& host = TheGraphHost();

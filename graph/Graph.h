@@ -50,6 +50,10 @@ public:
   // Makes the chart of every build; tests replace it to watch the builds.
   static std::function<Ref<XYChart>(Int32 width, Int32 height)> ChartMaker;
 
+protected:
+  // A panel made smaller keeps only the part of FinalPic that it shows.
+  void UpdateGeometry() override;
+
 private:
   void PrepareStatistics();
   void StartBuild(Int32 w, Int32 h);
