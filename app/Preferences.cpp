@@ -49,19 +49,18 @@ std::vector<std::pair<String, size_t>> Tally(const std::vector<String>& texts) {
 String Times(size_t n) { return n > 1 ? " (" + Str(static_cast<Int64>(n)) + " Times)" : String(); }
 
 // One message for the listed tabs that start-up did not open: each refused
-// file's own sentence, then the tabs left when opening stopped.
+// file's own sentence (once), then the tabs left when opening stopped.
 String NotOpenedMessage(const std::vector<String>& refusals, const std::vector<String>& left,
                         PanelBudget::Budget::Over why) {
   std::vector<String> lines;
   const auto refused = Tally(refusals);
-  for (size_t i = 0; i < refused.size() && i < kListedAtMost; ++i)
-    lines.push_back(refused[i].first + Times(refused[i].second));
+  for (size_t i = 0; i < refused.size() && i < kListedAtMost; ++i) lines.push_back(refused[i].first);
   if (refused.size() > kListedAtMost)
     lines.push_back("And " + Str(static_cast<Int64>(refused.size() - kListedAtMost)) + " More Files Were Not Opened.");
   if (!left.empty()) {
     String line = "These Listed Template Tabs Were Not Opened, As ";
     line += why == PanelBudget::Budget::Over::Panels
-                ? "Start-Up Opens At Most " + Str(PanelBudget::kStartupPanels) + " Graphs: "
+                ? "Start-Up Opens At Most " + Str(PanelBudget::StartupPanels()) + " Graphs: "
                 : String("Their Graphs Would Need More Memory Than The Computer Can Give: ");
     const auto tabs = Tally(left);
     for (size_t i = 0; i < tabs.size() && i < kListedAtMost; ++i)
@@ -81,7 +80,7 @@ String NotOpenedMessage(const std::vector<String>& refusals, const std::vector<S
 bool OpenListedTabs(const Array<String>& names) {
   const Ref<class Window1> w = Window1();
   const Ref<FolderItem> templates = Globe::TemplateFolder();
-  PanelBudget::Budget budget(PanelBudget::MemoryBudget(), PanelBudget::kStartupPanels);
+  PanelBudget::Budget budget(PanelBudget::MemoryBudget(), PanelBudget::StartupPanels());
   std::vector<String> refusals, left;
   auto why = PanelBudget::Budget::Over::None;
   for (const String& name : names) {

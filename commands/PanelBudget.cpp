@@ -16,7 +16,12 @@ constexpr Int64 kItemBytes = static_cast<Int64>(sizeof(Item)) + 96;
 // As the importers keep it.
 constexpr Int64 kMarginShare = 8;
 constexpr Int64 kMarginMin = Int64{64} << 20;
+Int64 g_testStartupPanels = -1;
 }  // namespace
+
+Int64 StartupPanels() { return g_testStartupPanels >= 0 ? g_testStartupPanels : kStartupPanels; }
+
+void SetStartupPanelsForTesting(Int64 panels) { g_testStartupPanels = panels < 0 ? -1 : panels; }
 
 Int64 PanelBytes(Int32 width, Int32 height, Int64 items, Int64 nameBytes) {
   const Int64 pixels = static_cast<Int64>(std::max(width, 0)) * std::max(height, 0);

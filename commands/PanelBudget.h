@@ -11,6 +11,9 @@ namespace PanelBudget {
 // with the square of the panels: about 3 s for 16,000 (2.4 s measured for
 // 12,000, 6.3 s for 24,000, 65 s for 76,500).
 inline constexpr Int64 kStartupPanels = 16384;
+// kStartupPanels, or the figure a test stands in for it (-1: back to it).
+Int64 StartupPanels();
+void SetStartupPanelsForTesting(Int64 panels);
 
 // Bytes that a panel of that size costs holding that many item copies with
 // names of that many bytes in all: its control, its canvas and its picture,
