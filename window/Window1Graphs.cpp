@@ -5,6 +5,7 @@
 #include "window/Window1.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -109,9 +110,11 @@ void Window1::GraphAddItems() {
     Ref<Graph> g = G(i);
     if (g->PanelIndex() == 0 || g->PanelIndex() == page) {
       for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
-        const Ref<File> f = Globe::Files(k);
-        for (Int32 j = 1; j <= f->Items.Ubound(); ++j) {
-          g->AddItem(f->Items(j));
+        const Ref<File> f = std::as_const(Globe::Files)(k);
+        // Read-only use of the log's list keeps its name index.
+        const Array<Ref<Item>>& items = std::as_const(*f).Items;
+        for (Int32 j = 1; j <= items.Ubound(); ++j) {
+          g->AddItem(items(j));
           YieldToNextThread();
         }
         YieldToNextThread();
