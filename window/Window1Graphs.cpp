@@ -36,7 +36,9 @@ Ref<Graph> Window1::G(Int32 index) const {
     // The first member of an index, as the window's own lookup finds it.
     if (panels_[at].expired()) panels_[at] = g.shared();
   }
-  return held();
+  if (Ref<Graph> g = held()) return g;
+  // None on the window (or a window that closed): as the window finds it.
+  return ControlNamed<Graph>("G", index);
 }
 
 Boolean Window1::IsPanel(const Graph* g) const {
