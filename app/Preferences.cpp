@@ -4,11 +4,17 @@
 #include "app/ConfirmWin.h"
 #include "app/LeftBehind.h"
 #include "app/PrefsFile.h"
+#include "commands/PanelBudget.h"
 #include "model/Globe.h"
 #include "platform/FolderItem.h"
+#include "platform/Text.h"
 #include "platform/Thread.h"
 #include "platform/desktop/Dialogs.h"
 #include "window/Window1.h"
+
+#include <map>
+#include <utility>
+#include <vector>
 
 namespace {
 const char* const kPrefsName = "Telvane Prefs";
@@ -23,6 +29,82 @@ Ref<FolderItem> prefsFile() {
   Ref<FolderItem> appData = SpecialFolder::ApplicationData();
   Ref<FolderItem> data = appData ? appData->Child("Telvane") : nil;
   return data ? data->Child(kPrefsName) : nil;
+}
+
+// At most this many lines name the files or tabs of one message.
+constexpr size_t kListedAtMost = 10;
+
+// The texts in their first order, each once; a repeated one with how often.
+std::vector<std::pair<String, size_t>> Tally(const std::vector<String>& texts) {
+  std::vector<std::pair<String, size_t>> out;
+  std::map<String, size_t> at;
+  for (const String& t : texts) {
+    const auto [it, added] = at.try_emplace(t, out.size());
+    if (added) out.emplace_back(t, 0);
+    ++out[it->second].second;
+  }
+  return out;
+}
+
+String Times(size_t n) { return n > 1 ? " (" + Str(static_cast<Int64>(n)) + " Times)" : String(); }
+
+// One message for the listed tabs that start-up did not open: each refused
+// file's own sentence (once), then the tabs left when opening stopped.
+String NotOpenedMessage(const std::vector<String>& refusals, const std::vector<String>& left,
+                        PanelBudget::Budget::Over why) {
+  std::vector<String> lines;
+  const auto refused = Tally(refusals);
+  for (size_t i = 0; i < refused.size() && i < kListedAtMost; ++i) lines.push_back(refused[i].first);
+  if (refused.size() > kListedAtMost)
+    lines.push_back("And " + Str(static_cast<Int64>(refused.size() - kListedAtMost)) + " More Files Were Not Opened.");
+  if (!left.empty()) {
+    String line = "These Listed Template Tabs Were Not Opened, As ";
+    line += why == PanelBudget::Budget::Over::Panels
+                ? "Start-Up Opens At Most " + Str(PanelBudget::StartupPanels()) + " Graphs: "
+                : String("Their Graphs Would Need More Memory Than The Computer Can Give: ");
+    const auto tabs = Tally(left);
+    for (size_t i = 0; i < tabs.size() && i < kListedAtMost; ++i)
+      line += (i ? ", \"" : "\"") + tabs[i].first + "\"" + Times(tabs[i].second);
+    if (tabs.size() > kListedAtMost) line += " And " + Str(static_cast<Int64>(tabs.size() - kListedAtMost)) + " More";
+    lines.push_back(line + ".");
+  }
+  String text;
+  for (const String& l : lines) text += (text.empty() ? "" : "\n") + l;
+  return text;
+}
+
+// Reopens the listed template tabs, until their panels would pass what
+// start-up opens or the memory can give; Quit is taken between two tabs.
+// Says in one message which were not opened. False when the program is
+// quitting.
+bool OpenListedTabs(const Array<String>& names) {
+  const Ref<class Window1> w = Window1();
+  const Ref<FolderItem> templates = Globe::TemplateFolder();
+  PanelBudget::Budget budget(PanelBudget::MemoryBudget(), PanelBudget::StartupPanels());
+  std::vector<String> refusals, left;
+  auto why = PanelBudget::Budget::Over::None;
+  for (const String& name : names) {
+    if (why != PanelBudget::Budget::Over::None) {
+      left.push_back(name);
+      continue;
+    }
+    if (Ref<FolderItem> t = PrefsFile::TemplateFile(templates, name)) {
+      const Window1::TemplateOpening opened = w->OpenTemplateTab(t, budget);
+      if (opened.What == Window1::TemplateOpening::Result::Refused) refusals.push_back(opened.Message);
+      if (opened.What == Window1::TemplateOpening::Result::OverBudget) {
+        why = opened.Over;
+        left.push_back(name);
+      }
+    }
+    YieldToNextThread();
+    // The window's events, Quit among them, between two tabs.
+    const Ref<class App> app = App();
+    if (app) app->DoEvents(-1);
+    if ((app && app->Quitting()) || w->IsClosed()) return false;
+  }
+  if (!refusals.empty() || !left.empty()) MsgBox(NotOpenedMessage(refusals, left, why));
+  const Ref<class App> app = App();
+  return !(app && app->Quitting()) && !w->IsClosed();
 }
 
 }  // namespace
@@ -81,15 +163,10 @@ void ReadPrefs() {
     WinWidth = r.Values.Width;
   }
   Window1()->Show();
-  if (!r.Values.TabNames.Empty()) {
-    Ref<FolderItem> templates = TemplateFolder();
-    for (const String& name : r.Values.TabNames) {
-      if (Ref<FolderItem> t = PrefsFile::TemplateFile(templates, name)) Window1()->OpenTemp(t);
-      YieldToNextThread();
-    }
-  }
-  // A file cut short records no acceptance.
+  // A file cut short records no acceptance. Taken before the tabs open, as
+  // a quit while they do writes it back.
   Agreed = r.HasAgreed && r.Values.Agreed;
+  if (!r.Values.TabNames.Empty() && !OpenListedTabs(r.Values.TabNames)) return;
   if (!(Agreed && r.Version == PrefsFile::kVersion)) Agreed = ConfirmWin()->License();
 }
 }  // namespace Globe

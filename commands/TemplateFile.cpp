@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace TemplateFile {
 namespace {
@@ -103,7 +104,7 @@ String FitName(std::string_view name) {
 }
 
 Boolean Encode(const Page& page, String* out) {
-  if (page.Graphs.Count() > kMaxGraphs) return false;
+  if (page.Graphs.Count() > kMaxCount) return false;
   for (const GraphRecord& g : page.Graphs)
     if (g.Items.Count() > kMaxCount) return false;
   String bytes;
@@ -145,9 +146,6 @@ Reading Decode(std::string_view bytes) {
   if (!in.byte(r.Value.Version)) return refused("the file ends inside its head");
   Int32 graphs;
   if (!in.int16(graphs)) return refused("the file ends inside its head");
-  if (graphs > kMaxGraphs)
-    return refused("the file declares " + std::to_string(graphs) + " graphs, more than a page shows (" +
-                   std::to_string(kMaxGraphs) + ")");
   for (Int32 i = 1; i <= graphs; ++i) {
     GraphRecord g;
     Int32 items;
@@ -169,18 +167,21 @@ Reading Decode(std::string_view bytes) {
 
 GraphRecord Merged(const GraphRecord& graph) {
   GraphRecord out;
+  // Names are held once, so each record updates at most one held item.
+  std::unordered_map<std::string_view, Int64> held;
+  held.reserve(graph.Items.size());
   for (const ItemRecord& item : graph.Items) {
-    bool matched = false;
-    for (ItemRecord& held : out.Items) {
-      if (held.Name != item.Name) continue;
-      matched = true;
-      held.Active = item.Active;
-      held.Min = item.Min;
-      held.Max = item.Max;
-      held.Col = item.Col;
-      held.FilterCount = item.FilterCount;
+    const auto [at, added] = held.try_emplace(item.Name, out.Items.Count());
+    if (added) {
+      out.Items.Append(item);
+      continue;
     }
-    if (!matched) out.Items.Append(item);
+    ItemRecord& h = out.Items(at->second);
+    h.Active = item.Active;
+    h.Min = item.Min;
+    h.Max = item.Max;
+    h.Col = item.Col;
+    h.FilterCount = item.FilterCount;
   }
   return out;
 }

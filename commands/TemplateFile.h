@@ -26,10 +26,6 @@ inline constexpr UInt8 kVersion = 1;
 inline constexpr size_t kMaxNameBytes = 255;
 // What the signed 16-bit counts can say.
 inline constexpr Int32 kMaxCount = 32767;
-// Graphs of one page: every panel takes its share of the page's height, and
-// no screen gives each of more than this a row of pixels. A file that
-// declares more is damaged (each panel costs milliseconds and megabytes).
-inline constexpr Int32 kMaxGraphs = 256;
 
 struct ItemRecord {
   String Name;
@@ -55,19 +51,16 @@ struct Page {
 };
 
 // The whole file. Names longer than kMaxNameBytes are cut at a character
-// boundary. False (and nothing in *out) when the page has more than
-// kMaxGraphs graphs (the reader would refuse the file), or a graph more items
-// than a count can say.
+// boundary. False (and nothing in *out) when the page has more graphs, or a
+// graph more items, than a count can say.
 Boolean Encode(const Page& page, String* out);
 
 struct Reading {
   // Refused as another kind of file (another head), or as a damaged
-  // template (it ends inside a record, or declares more than kMaxGraphs
-  // graphs).
+  // template (it ends inside its head or a record).
   enum class Status { Ok, OtherHead, Damaged };
   Status Result = Status::OtherHead;
-  // Why the bytes were refused: another head, where they end too early, or
-  // the graph count.
+  // Why the bytes were refused: another head, or where they end too early.
   String Error;
   Page Value;
   Boolean Ok() const { return Result == Status::Ok; }
@@ -75,11 +68,12 @@ struct Reading {
 
 // The bytes begin with the template head (the tag, as far as the bytes go).
 Boolean HasHead(std::string_view bytes);
-// Parses a whole file. Refused: another tag, bytes that end inside the head
-// or inside a record, or more than kMaxGraphs graphs. Counts of 0 or below
-// stand for no records; the
-// version byte is kept but changes nothing, the filter counts are skipped;
-// any byte but 0 reads as shown; bytes after the last record are ignored.
+// Parses a whole file. Refused: another tag, or bytes that end inside the
+// head or inside a record; every record is read before it is kept, so what
+// a count claims is held only as far as the bytes bear it out. Counts of 0
+// or below stand for no records; the version byte is kept but changes
+// nothing, the filter counts are skipped; any byte but 0 reads as shown;
+// bytes after the last record are ignored.
 Reading Decode(std::string_view bytes);
 
 // A graph's records as the graph keeps them when they are set on it one by

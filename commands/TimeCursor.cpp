@@ -21,11 +21,9 @@ Int32 ValueIndex(const Array<Double>& times, Double t) { return IndexIn(times, t
 Int32 ValueIndex(const ArraySlice<Double>& times, Double t) { return IndexIn(times, t); }
 
 Int32 ValueItemIndex(const File& log, const String& name) {
-  for (Int32 i = 2; i <= log.Items.Ubound(); ++i) {
-    if (log.Items(i)->Name == name) return i;
-    YieldToNextThread();
-  }
-  return 0;
+  const Int32 i = log.FirstNamed(name, 2);
+  YieldToNextThread();
+  return i;
 }
 
 bool ValueText(const Item& item, Int32 j, String& text) {

@@ -12,7 +12,7 @@ Int32 ValueIndex(const Array<Double>& times, Double t);
 Int32 ValueIndex(const ArraySlice<Double>& times, Double t);
 
 // The index of the log's first item from 2 on (the time channel is never
-// matched) whose Name is name; 0 when none is.
+// matched) whose Name is name; 0 when none is. Yields once.
 Int32 ValueItemIndex(const File& log, const String& name);
 
 // The "Value" text of an item at sample j: "" when the span holds none of its

@@ -1,9 +1,10 @@
 // Window1.OpenTemp on a fuzzed template file in a fresh temporary home: a
 // file that reads adds one page captioned after the file, one panel per
 // graph, each holding its graph's records merged by name, and leaves the
-// shown page as it was, saying nothing; a file that does not read adds
-// nothing and says why in one message naming the file. The file keeps its
-// bytes.
+// shown page as it was, saying nothing (or, when the panels would take more
+// memory than there is, adds nothing and says so); a file that does not read
+// adds nothing and says why in one message naming the file. The file keeps
+// its bytes.
 #include "app/ResourceTexts.h"
 #include "app/Startup.h"
 #include "fuzz/TemplateChecks.h"
@@ -27,7 +28,7 @@ void CloseAllWindows() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   const TemplateFile::Reading r = TemplateFile::Decode(bytes);
-  FUZZ_CHECK(!r.Ok() || r.Value.Graphs.size() <= static_cast<size_t>(TemplateFile::kMaxGraphs));
+  FUZZ_CHECK(!r.Ok() || r.Value.Graphs.size() <= static_cast<size_t>(TemplateFile::kMaxCount));
 
   CloseAllWindows();
   fuzz::EmptyHome();
@@ -53,6 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!r.Ok()) {
     FUZZ_CHECK(tab->PanelCount() == pages && w->GCount == panels);
     FUZZ_CHECK(messages.size() == told + 1 && messages.back().find("\"Fuzzed Page.tvt\"") != String::npos);
+  } else if (messages.size() == told + 1) {
+    // More panels than the memory allows: said, and nothing built.
+    FUZZ_CHECK(messages.back().find("\"Fuzzed Page.tvt\" Needs About ") != String::npos);
+    FUZZ_CHECK(tab->PanelCount() == pages && w->GCount == panels);
   } else {
     FUZZ_CHECK(messages.size() == told);
     FUZZ_CHECK(tab->PanelCount() == pages + 1);

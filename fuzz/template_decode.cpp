@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   FUZZ_CHECK(TemplateFile::HasHead(bytes));
-  FUZZ_CHECK(r.Value.Graphs.Count() <= TemplateFile::kMaxGraphs);
+  FUZZ_CHECK(r.Value.Graphs.Count() <= TemplateFile::kMaxCount);
 
   String encoded;
   FUZZ_CHECK(TemplateFile::Encode(r.Value, &encoded));

@@ -67,68 +67,8 @@ void Graph::ClearVals() {
   }
 }
 
-void Graph::NameIndex::Sync(const Array<Ref<Item>>& items) {
-  if (seen_ == items.Changes()) return;
-  slots_.assign(16, 0);
-  used_ = 0;
-  next_.assign(1, 0);
-  last_.assign(1, 0);
-  Grow(items, 2 * static_cast<size_t>(std::max(items.Ubound(), 0)));
-  for (Int32 i = 1; i <= items.Ubound(); ++i) Add(items, i);
-  seen_ = items.Changes();
-}
-
-Int32 Graph::NameIndex::First(const Array<Ref<Item>>& items, std::string_view name) const {
-  const size_t mask = slots_.size() - 1;
-  for (size_t k = std::hash<std::string_view>()(name) & mask;; k = (k + 1) & mask) {
-    const Int32 pos = slots_[k];
-    if (pos == 0 || items(pos)->Name == name) return pos;
-  }
-}
-
-void Graph::NameIndex::Appended(const Array<Ref<Item>>& items) {
-  Add(items, items.Ubound());
-  seen_ = items.Changes();
-}
-
-void Graph::NameIndex::Add(const Array<Ref<Item>>& items, Int32 pos) {
-  next_.resize(static_cast<size_t>(pos) + 1, 0);
-  last_.resize(static_cast<size_t>(pos) + 1, 0);
-  const Ref<Item>& copy = items(pos);
-  if (!copy) return;  // a nil element bears no name
-  const Int32 first = First(items, copy->Name);
-  if (first != 0) {
-    next_[static_cast<size_t>(last_[static_cast<size_t>(first)])] = pos;
-    last_[static_cast<size_t>(first)] = pos;
-    return;
-  }
-  if (2 * (used_ + 1) > slots_.size()) Grow(items, 2 * (used_ + 1));
-  const size_t mask = slots_.size() - 1;
-  size_t k = std::hash<std::string_view>()(copy->Name) & mask;
-  while (slots_[k] != 0) k = (k + 1) & mask;
-  slots_[k] = pos;
-  last_[static_cast<size_t>(pos)] = pos;
-  ++used_;
-}
-
-void Graph::NameIndex::Grow(const Array<Ref<Item>>& items, size_t slots) {
-  size_t size = slots_.size();
-  while (size < slots) size *= 2;
-  if (size == slots_.size()) return;
-  std::vector<Int32> old(size, 0);
-  old.swap(slots_);
-  const size_t mask = size - 1;
-  for (Int32 pos : old) {
-    if (pos == 0) continue;
-    size_t k = std::hash<std::string_view>()(items(pos)->Name) & mask;
-    while (slots_[k] != 0) k = (k + 1) & mask;
-    slots_[k] = pos;
-  }
-}
-
 void Graph::AddItem(const Ref<Item>& item) {
   const Array<Ref<Item>>& items = Items;
-  names_.Sync(items);
   const bool held = names_.First(items, item->Name) != 0;
   YieldToNextThread();
   const bool take = (!held && !Globe::IgnoreNew) || (items.Ubound() == 0 && Index() == 1);
@@ -139,7 +79,6 @@ void Graph::AddItem(const Ref<Item>& item) {
 
 void Graph::SetItem(const Ref<Item>& item) {
   const Array<Ref<Item>>& items = Items;
-  names_.Sync(items);
   bool matched = false;
   // Every copy that bears the name, in their order.
   for (Int32 pos = names_.First(items, item->Name); pos != 0; pos = names_.Next(pos)) {
@@ -191,17 +130,13 @@ void Graph::AddShownItem(Item& g) {
   g.FMin = 0;
   g.FMax = 0;
   g.ax = ThePlot->addAxis(6, 1);
-  for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
-    const Ref<File> f = Globe::Files(k);
-    Ref<Item> l;
-    for (Int32 i = 1; i <= f->Items.Ubound(); ++i) {
-      if (f->Items(i)->Name == g.Name) {
-        l = f->Items(i);
-        break;
-      }
-      YieldToNextThread();
-    }
-    if (l) {
+  const auto& files = std::as_const(Globe::Files);
+  for (Int32 k = 1; k <= files.Ubound(); ++k) {
+    const File& f = *files(k);
+    // The first item of the name; read-only use keeps the log's name index.
+    const Int32 at = f.FirstNamed(g.Name);
+    if (at != 0) {
+      const Ref<Item> l = f.Items(at);
       FillStatistics(*l);
       if (l->FMin < g.FMin) g.FMin = l->FMin;
       if (l->FMax > g.FMax) g.FMax = l->FMax;
@@ -210,7 +145,7 @@ void Graph::AddShownItem(Item& g) {
       if (g.Min == 0 && g.Max == 0) g.ax->setLinearScale(g.FMin, g.FMax, 0, 0);
       else g.ax->setLinearScale(g.Min, g.Max, 0, 0);
       layer->setUseYAxis(g.ax);
-      const Ref<Item> time = f->Items(1);
+      const Ref<Item> time = f.Items(1);
       layer->setXData(ChartData::Shared(time, time->FVals));
     }
     YieldToNextThread();
@@ -218,11 +153,15 @@ void Graph::AddShownItem(Item& g) {
 }
 
 void Graph::WidenHiddenItem(Item& g) {
-  for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
-    const Ref<File> f = Globe::Files(k);
-    for (Int32 i = 1; i <= f->Items.Ubound(); ++i) {
-      const Ref<Item> l = f->Items(i);
-      if (l->Name == g.Name && FillStatistics(*l)) {
+  const auto& files = std::as_const(Globe::Files);
+  for (Int32 k = 1; k <= files.Ubound(); ++k) {
+    const Ref<File> log = files(k);
+    const File& f = *log;
+    // Every item of the name, in order; the list may change at a yield.
+    for (const Int32 i : f.AllNamed(g.Name)) {
+      if (i > f.Items.Ubound()) break;
+      const Ref<Item> l = f.Items(i);
+      if (l && l->Name == g.Name && FillStatistics(*l)) {
         if (l->FMin < g.FMin) g.FMin = l->FMin;
         if (l->FMax > g.FMax) g.FMax = l->FMax;
       }
@@ -230,6 +169,21 @@ void Graph::WidenHiddenItem(Item& g) {
     }
     YieldToNextThread();
   }
+}
+
+void Graph::UpdateGeometry() {
+  Canvas::UpdateGeometry();
+  if (!FinalPic) return;
+  const Int32 w = std::min(FinalPic->Width(), std::max(Width(), 0));
+  const Int32 h = std::min(FinalPic->Height(), std::max(Height(), 0));
+  if (w == FinalPic->Width() && h == FinalPic->Height()) return;
+  // The part that shows, with the font that the cursor label is measured in.
+  Ref<Picture> cut = NewPicture(w, h, 32);
+  if (!cut) return;
+  cut->GetGraphics().DrawPicture(FinalPic, 0, 0);
+  cut->GetGraphics().TextFont("Times");
+  cut->GetGraphics().TextSize(10);
+  FinalPic = cut;
 }
 
 void Graph::DrawMe(Boolean redrawNow) {

@@ -4,6 +4,7 @@
 // its time ticks in FinalPic; the time cursor and the selection marker drawn
 // over that picture.
 #include "model/Item.h"
+#include "model/NameIndex.h"
 #include "platform/chart/Chart.h"
 #include "platform/desktop/Canvas.h"
 
@@ -49,31 +50,11 @@ public:
   // Makes the chart of every build; tests replace it to watch the builds.
   static std::function<Ref<XYChart>(Int32 width, Int32 height)> ChartMaker;
 
+protected:
+  // A panel made smaller keeps only the part of FinalPic that it shows.
+  void UpdateGeometry() override;
+
 private:
-  // The copies' positions by name, so that offering a wide log's items is
-  // not quadratic. Rebuilt whenever Items may have changed since it was
-  // last brought up to date.
-  class NameIndex {
-  public:
-    // Brings the index up to date with items.
-    void Sync(const Array<Ref<Item>>& items);
-    // The first position from 1 whose copy bears name; 0 for none.
-    Int32 First(const Array<Ref<Item>>& items, std::string_view name) const;
-    // The next position after pos whose copy bears the same name; 0 for none.
-    Int32 Next(Int32 pos) const { return next_[static_cast<size_t>(pos)]; }
-    // Adds the copy that was just appended as the last element.
-    void Appended(const Array<Ref<Item>>& items);
-
-  private:
-    void Add(const Array<Ref<Item>>& items, Int32 pos);
-    void Grow(const Array<Ref<Item>>& items, size_t slots);
-    std::vector<Int32> slots_;  // open addressing: the first position of a name, 0 free
-    std::vector<Int32> next_;   // by position: the next position of its name
-    std::vector<Int32> last_;   // by first position: the last position of its name
-    size_t used_ = 0;
-    UInt64 seen_ = ~UInt64{0};
-  };
-
   void PrepareStatistics();
   void StartBuild(Int32 w, Int32 h);
   void AddShownItem(Item& g);
@@ -83,5 +64,6 @@ private:
   void DrawCursor(::Graphics& c);
   void RaiseUpdateTime(Double t);
 
+  // The copies by name, so that offering a wide log's items is not quadratic.
   NameIndex names_;
 };

@@ -17,7 +17,9 @@ void File::Apply() {
   const Double s = Offset + start;
   const Double e = (maxTime + Offset) + start;
 
-  const Ref<Item> timeItem = Items(1);
+  // Read-only use of the list keeps its name index.
+  const Array<Ref<Item>>& items = Items;
+  const Ref<Item> timeItem = items(1);
   const Array<Double>& t = timeItem->Vals;
   const Int64 n = t.Count();
   const Double* tv = std::as_const(t).data();
@@ -43,9 +45,9 @@ void File::Apply() {
   Len = static_cast<Int32>(len);
   const bool empty = n == 0 || !reachedStart;
 
-  for (Int64 k = 1; k <= Items.Ubound(); ++k) {
+  for (Int64 k = 1; k <= items.Ubound(); ++k) {
     YieldToNextThread();
-    const Ref<Item> item = Items(k);
+    const Ref<Item> item = items(k);
     ArraySlice<Double>& out = item->FVals;
     out.clear();
     if (empty) continue;

@@ -2,6 +2,10 @@
 // One loaded log: its channels (item 1 is the time channel "Time", in ms),
 // its length and its shift in time against the visible span.
 #include "model/Item.h"
+#include "model/NameIndex.h"
+
+#include <string_view>
+#include <vector>
 
 class File {
 public:
@@ -15,4 +19,13 @@ public:
   // Cuts the visible span (Globe::Start, Globe::MaxTime, shifted by Offset)
   // into every item's FVals.
   void Apply();
+
+  // The first item from `from` on whose Name is name, 0 for none; and every
+  // such item in order. Found through the log's name index, which follows
+  // every change of Items and of the items' names.
+  Int32 FirstNamed(std::string_view name, Int32 from = 1) const { return names_.First(Items, name, from); }
+  std::vector<Int32> AllNamed(std::string_view name, Int32 from = 1) const { return names_.All(Items, name, from); }
+
+private:
+  NameIndex names_;
 };

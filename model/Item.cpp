@@ -3,6 +3,10 @@
 #include "platform/Statistics.h"
 #include "platform/Thread.h"
 
+#include <ostream>
+
+std::ostream& operator<<(std::ostream& os, const ItemName& n) { return os << n.str(); }
+
 void Item::TakeValStats() {
   const Array<Double>& v = Vals;
   const SampleStats s = TakeStatistics(v.data(), v.Count());

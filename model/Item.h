@@ -1,5 +1,6 @@
 #pragma once
 // One recorded channel: its samples and how it is drawn.
+#include "model/ItemName.h"
 #include "platform/Array.h"
 #include "platform/Color.h"
 #include "platform/Ref.h"
@@ -16,7 +17,7 @@ public:
 
 class Item {
 public:
-  String Name;
+  ItemName Name;
   Array<Double> Vals;
   Color Col;
   Boolean Active = false;

@@ -17,6 +17,7 @@
 //   Window1Toolbar.cpp   the toolbar's set-up and keys, the Play button's timer
 //   Window1Version.cpp   the version check and the update installer's messages
 #include "commands/OpenLog.h"
+#include "commands/PanelBudget.h"
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
 #include "platform/Thread.h"
@@ -28,6 +29,9 @@
 #include "platform/grid/DataGrid.h"
 #include "toolbar/ToolBar.h"
 #include "window/Designed.h"
+
+#include <memory>
+#include <vector>
 
 class FolderItem;
 class MenuItem;
@@ -152,6 +156,19 @@ public:
   // Templates: nil file asks with a dialog.
   void SaveTemp(const Ref<FolderItem>& file);
   void OpenTemp(const Ref<FolderItem>& file);
+  // What opening a template file into a new tab came to, for the caller to
+  // tell: nothing read (a missing or unreadable file: nothing said), the tab
+  // opened, the file refused, or its panels over the budget (the window as
+  // it was).
+  struct TemplateOpening {
+    enum class Result { NotRead, Opened, Refused, OverBudget };
+    Result What = Result::NotRead;
+    PanelBudget::Budget::Over Over = PanelBudget::Budget::Over::None;
+    String Message;
+  };
+  // OpenTemp of a file without a dialog and without a message, when the
+  // page's panels fit in what is left of the budget (and are taken from it).
+  TemplateOpening OpenTemplateTab(const Ref<FolderItem>& file, PanelBudget::Budget& budget);
   void ClearTemp();
   void NewTemp();
   // Saves the shown template tab into its file in the template folder when
@@ -236,8 +253,14 @@ private:
   Boolean installing_ = false;
   Boolean closeAfterInstall_ = false;
 
-  // A new, hidden, empty panel on the shown page, counted in GCount.
-  Ref<Window1G> NewTemplatePanel(Double curTime);
+  // Where ResizeGraphs puts panel k (from 1) of a page of n panels.
+  designed::Bounds StackedBounds(Int32 k, Int32 n) const;
+  // The members of G by index, as G last found them.
+  mutable std::vector<std::weak_ptr<Graph>> panels_;
+
+  // A new, hidden, empty panel on the shown page, counted in GCount, placed
+  // as panel k of the page's n before it opens (and draws).
+  Ref<Window1G> NewTemplatePanel(Double curTime, Int32 k, Int32 n);
 
   // Time cursor, graph mouse and playback.
 public:

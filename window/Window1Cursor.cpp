@@ -9,6 +9,8 @@
 #include "window/GridDrawingLock.h"
 #include "window/Window1.h"
 
+#include <utility>
+
 void Window1::SetTime(Double t) {
   // GCount is read at every pass: a panel may come or go while others run.
   for (Int32 i = 1; i <= GCount; ++i) {
@@ -25,15 +27,17 @@ void Window1::G_UpdateTime(Graph& g, Double time) {
   const Ref<DataGrid> grid = Grid();
   GridDrawingLock lock(*grid);
   if (Globe::Files.Ubound() < 1 || Globe::CurFile < 1 || Globe::CurFile > Globe::Files.Ubound()) return;
-  const Ref<File> log = Globe::Files(Globe::CurFile);
-  if (log->Items.Ubound() < 1) return;
-  const Int32 j = ValueIndex(log->Items(1)->FVals, time);
+  const Ref<File> log = std::as_const(Globe::Files)(Globe::CurFile);
+  // Read-only use of the list keeps the log's name index.
+  const Array<Ref<Item>>& items = std::as_const(*log).Items;
+  if (items.Ubound() < 1) return;
+  const Int32 j = ValueIndex(items(1)->FVals, time);
   for (Int32 k = 1; k <= grid->Rows(); ++k) {
     const String name = grid->CellText(3, k);
     const Int32 i = ValueItemIndex(*log, name);
     String text;
     // The search lets other threads run: the grid may have been relisted since.
-    if (i > 0 && i <= log->Items.Ubound() && ValueText(*log->Items(i), j, text) && k <= grid->Rows() &&
+    if (i > 0 && i <= items.Ubound() && ValueText(*items(i), j, text) && k <= grid->Rows() &&
         grid->CellText(3, k) == name)
       grid->WritableCell(4, k)->Text(text);
     YieldToNextThread();

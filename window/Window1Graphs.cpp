@@ -5,6 +5,8 @@
 #include "window/Window1.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 Ref<Graph> Self(Graph& g) { return As<Graph>(Ref<Control>(g.shared_from_this())); }
@@ -13,6 +15,29 @@ Ref<Graph> Self(Graph& g) { return As<Graph>(Ref<Control>(g.shared_from_this()))
 Ref<Graph> Window1::G(Int32 index) const {
   // The layer's index -1 means "any member"; here it names none.
   if (index < 0) return nil;
+  // The members by index, taken from the window's controls in one pass; an
+  // entry serves only while it still is that member of this window, so
+  // looking every panel up stays linear in the panels.
+  const auto held = [&]() -> Ref<Graph> {
+    if (static_cast<size_t>(index) >= panels_.size()) return nil;
+    Ref<Graph> g(panels_[static_cast<size_t>(index)].lock());
+    if (!g || g->Index() != index || g->Name() != "G" || g->TrueWindow().get() != this) return nil;
+    return g;
+  };
+  if (Ref<Graph> g = held()) return g;
+  panels_.clear();
+  for (Int32 i = 0; i < ControlCount(); ++i) {
+    const Ref<Control> c = ControlAt(i);
+    if (!c || c->Name() != "G" || c->Index() < 0) continue;
+    const Ref<Graph> g = As<Graph>(c);
+    if (!g) continue;
+    const size_t at = static_cast<size_t>(g->Index());
+    if (at >= panels_.size()) panels_.resize(at + 1);
+    // The first member of an index, as the window's own lookup finds it.
+    if (panels_[at].expired()) panels_[at] = g.shared();
+  }
+  if (Ref<Graph> g = held()) return g;
+  // None on the window (or a window that closed): as the window finds it.
   return ControlNamed<Graph>("G", index);
 }
 
@@ -87,9 +112,11 @@ void Window1::GraphAddItems() {
     Ref<Graph> g = G(i);
     if (g->PanelIndex() == 0 || g->PanelIndex() == page) {
       for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) {
-        const Ref<File> f = Globe::Files(k);
-        for (Int32 j = 1; j <= f->Items.Ubound(); ++j) {
-          g->AddItem(f->Items(j));
+        const Ref<File> f = std::as_const(Globe::Files)(k);
+        // Read-only use of the log's list keeps its name index.
+        const Array<Ref<Item>>& items = std::as_const(*f).Items;
+        for (Int32 j = 1; j <= items.Ubound(); ++j) {
+          g->AddItem(items(j));
           YieldToNextThread();
         }
         YieldToNextThread();
@@ -99,33 +126,39 @@ void Window1::GraphAddItems() {
   }
 }
 
-void Window1::ResizeGraphs() {
+designed::Bounds Window1::StackedBounds(Int32 k, Int32 n) const {
   // 76 pixels above the first panel, 36 below the last for the scroll bars.
   const Double room = static_cast<Double>(Height()) - 76 - 36;
-  const Ref<TabPanel> tab = Tab();
+  // A window too low for its panels still gives each one a row.
+  const Int32 h = std::max<Int32>(1, ToInt32(room / n));
+  const Int32 top = ToInt32(76 + static_cast<Double>(k - 1) * h);
   const Ref<ScrollBar> scroll = Scroll();
-  for (Int32 p = 0; p <= tab->PanelCount() - 1; ++p) {
-    Int32 n = 0;
-    for (Int32 i = 1; i <= GCount; ++i) {
-      if (G(i)->PanelIndex() == p) ++n;
-      YieldToNextThread();
+  return {scroll->Left(), top, scroll->Width() - 2, h};
+}
+
+void Window1::ResizeGraphs() {
+  const Ref<TabPanel> tab = Tab();
+  const Int32 pages = tab->PanelCount();
+  // Every page at once: one pass counts the panels of each page, one stacks
+  // them, so that many pages of many panels do not multiply.
+  std::vector<Int32> count(static_cast<size_t>(std::max(pages, 0)), 0);
+  for (Int32 i = 1; i <= GCount; ++i) {
+    const Int32 p = G(i)->PanelIndex();
+    if (p >= 0 && p < pages) ++count[static_cast<size_t>(p)];
+    YieldToNextThread();
+  }
+  std::vector<Int32> placed(count.size(), 0);
+  for (Int32 i = 1; i <= GCount; ++i) {
+    Ref<Graph> g = G(i);
+    g->Parent(tab);
+    const Int32 p = g->PanelIndex();
+    if (p >= 0 && p < pages && placed[static_cast<size_t>(p)] < count[static_cast<size_t>(p)]) {
+      const designed::Bounds b = StackedBounds(++placed[static_cast<size_t>(p)], count[static_cast<size_t>(p)]);
+      g->SetBounds(b.Left, b.Top, b.Width, b.Height);
+      g->LockLeft(true);
+      g->LockRight(true);
     }
-    if (n == 0) continue;
-    // A window too low for its panels still gives each one a row.
-    const Int32 h = std::max<Int32>(1, ToInt32(room / n));
-    Int32 k = 0;
-    for (Int32 i = 1; i <= GCount; ++i) {
-      Ref<Graph> g = G(i);
-      g->Parent(tab);
-      if (g->PanelIndex() == p) {
-        ++k;
-        const Int32 top = ToInt32(76 + static_cast<Double>(k - 1) * h);
-        g->SetBounds(scroll->Left(), top, scroll->Width() - 2, h);
-        g->LockLeft(true);
-        g->LockRight(true);
-      }
-      YieldToNextThread();
-    }
+    YieldToNextThread();
   }
   Redraw();
 }

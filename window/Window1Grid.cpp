@@ -10,6 +10,8 @@
 #include "window/ItemSet.h"
 #include "window/Window1.h"
 
+#include <utility>
+
 void Window1::Grid_Open(DataGrid& grid) {
   const Double rest = static_cast<Double>(grid.Width()) - 35;
   grid.Column(1)->Header()->Text("On");
@@ -79,12 +81,13 @@ void Window1::UpdateStat(const String& name) {
     return;
   }
   if (Globe::CurFile < 1 || Globe::Files.Ubound() < Globe::CurFile) return;
-  const Ref<File> log = Globe::Files(Globe::CurFile);
+  const Ref<File> log = std::as_const(Globe::Files)(Globe::CurFile);
+  const Array<Ref<Item>>& items = std::as_const(*log).Items;
   if (const Int32 i = ValueItemIndex(*log, name); i > 0) {
-    const Ref<Item> item = log->Items(i);
+    const Ref<Item> item = items(i);
     stat->Text(name + "     Min: " + Format(item->FMin, "-#.0#") + "     Max: " + Format(item->FMax, "-#.0#") +
                "     Avg: " + Format(item->FAvg, "-#.0#"));
-  } else if (log->Items.Ubound() >= 2) {
+  } else if (items.Ubound() >= 2) {
     stat->Text(name);
   }
 }

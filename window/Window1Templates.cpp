@@ -4,6 +4,8 @@
 #include "commands/TemplateFile.h"
 #include "model/Globe.h"
 #include "platform/FolderItem.h"
+#include "platform/Memory.h"
+#include "platform/Text.h"
 #include "platform/Thread.h"
 #include "platform/desktop/Dialogs.h"
 #include "window/Window1.h"
@@ -17,6 +19,16 @@ String RefusalMessage(const TemplateFile::Reading& r, const String& fileName) {
   if (r.Result == TemplateFile::Reading::Status::OtherHead)
     return "The File \"" + fileName + "\" Is Not A Template File. It Was Not Opened.";
   return "The Template File \"" + fileName + "\" Is Damaged. It Was Not Opened.";
+}
+
+String Megabytes(Int64 bytes) { return Str(static_cast<Int64>(static_cast<Double>(bytes) / 1048576.0 + 0.5)); }
+
+// Why a page was not opened: its panels would take more memory than there is.
+String TooLargeMessage(const String& fileName, Int32 graphs, Int64 bytes) {
+  const Int64 free = AvailableMemory();
+  return "The Template File \"" + fileName + "\" Needs About " + Megabytes(bytes) + " MB Of Memory For Its " +
+         Str(static_cast<Int64>(graphs)) + " Graphs, More Than The Computer Can Give" +
+         (free >= 0 ? " (" + Megabytes(free) + " MB Free)" : String()) + ". It Was Not Opened.";
 }
 
 // The graphs of the shown page in the order of their numbers, each with all
@@ -40,9 +52,12 @@ TemplateFile::Page ShownPage(class Window1& w) {
 }
 }  // namespace
 
-Ref<Window1G> Window1::NewTemplatePanel(Double curTime) {
+Ref<Window1G> Window1::NewTemplatePanel(Double curTime, Int32 k, Int32 n) {
   const Ref<TabPanel> tab = Tab();
-  Ref<Window1G> g = NewPanel(GCount + 1, kFirstPanel);
+  // Placed where the page's layout puts it, so that it draws no larger than it will be.
+  PanelPlace place = kFirstPanel;
+  place.bounds = StackedBounds(k, n);
+  Ref<Window1G> g = NewPanel(GCount + 1, place);
   g->Visible(false);
   g->Parent(tab);
   g->PanelIndex(tab->Value());
@@ -85,20 +100,45 @@ void Window1::OpenTemp(const Ref<FolderItem>& file) {
     d.Filter = "Temp";
     source = d.ShowModal();
   }
+  PanelBudget::Budget budget = PanelBudget::PageBudget();
+  const TemplateOpening opened = OpenTemplateTab(source, budget);
+  if (!opened.Message.empty()) MsgBox(opened.Message);
+}
+
+Window1::TemplateOpening Window1::OpenTemplateTab(const Ref<FolderItem>& source, PanelBudget::Budget& budget) {
+  TemplateOpening out;
   Boolean unreadable = false;
   const TemplateFile::Reading r = TemplateFile::Load(source, &unreadable);
-  if (unreadable) return;
+  if (unreadable) return out;
 
   const Ref<TabPanel> tab = Tab();
   Int32 back = 0;
   if (r.Ok()) {
+    const Int32 n = static_cast<Int32>(r.Value.Graphs.Count());
+    // What the page's panels will cost at the size the page gives them.
+    const designed::Bounds size = StackedBounds(1, std::max(n, 1));
+    Int64 bytes = 0;
+    for (const TemplateFile::GraphRecord& record : r.Value.Graphs) {
+      Int64 names = 0;
+      for (const TemplateFile::ItemRecord& item : record.Items) names += static_cast<Int64>(item.Name.size());
+      bytes += PanelBudget::PanelBytes(size.Width, size.Height, record.Items.Count(), names);
+    }
+    out.Over = budget.Check(n, bytes);
+    if (out.Over != PanelBudget::Budget::Over::None) {
+      out.What = TemplateOpening::Result::OverBudget;
+      out.Message = TooLargeMessage(source->Name(), n, bytes);
+      return out;
+    }
+    budget.Take(n, bytes);
+
     back = tab->Value();
     // Every new panel takes this time; with nothing selected (at start-up) 0.
     const Double time = IsPanel(GSel.get()) ? GSel->CurTime : 0;
     tab->Append(TemplateFile::CaptionOf(source->Name()));
     tab->Value(tab->PanelCount() - 1);
+    Int32 k = 0;
     for (const TemplateFile::GraphRecord& record : r.Value.Graphs) {
-      Ref<Window1G> g = NewTemplatePanel(time);
+      Ref<Window1G> g = NewTemplatePanel(time, ++k, n);
       for (const TemplateFile::ItemRecord& item : record.Items) {
         g->SetItem(TemplateFile::NewItem(item));
         YieldToNextThread();
@@ -109,7 +149,13 @@ void Window1::OpenTemp(const Ref<FolderItem>& file) {
   }
   tab->Value(back);
   ResizeGraphs();
-  if (!r.Ok()) MsgBox(RefusalMessage(r, source->Name()));
+  if (!r.Ok()) {
+    out.What = TemplateOpening::Result::Refused;
+    out.Message = RefusalMessage(r, source->Name());
+    return out;
+  }
+  out.What = TemplateOpening::Result::Opened;
+  return out;
 }
 
 void Window1::NewTemp() {
@@ -123,7 +169,7 @@ void Window1::NewTemp() {
   const Double time = IsPanel(GSel.get()) ? GSel->CurTime : 0;
   tab->Append(name);
   tab->Value(tab->PanelCount() - 1);
-  Ref<Window1G> g = NewTemplatePanel(time);
+  Ref<Window1G> g = NewTemplatePanel(time, 1, 1);
   if (source) {
     for (Int32 k = 1; k <= source->Items.Ubound(); ++k) {
       g->SetItem(source->Items(k));

@@ -77,7 +77,9 @@ void RectControl::Visible(Boolean b) {
   visible_ = b;
   UpdateVisibility();
   ChildrenVisibilityChanged();
-  if (window_) window_->UpdateChildVisibility();
+  // Only the controls inside this one follow its visibility: a window of
+  // many controls is not walked for every one that never held any.
+  if (window_ && heldControls_) window_->UpdateChildVisibility();
 }
 
 void RectControl::Enabled(Boolean b) {
@@ -136,6 +138,7 @@ void RectControl::Parent(const Ref<RectControl>& p) {
   if (p.get() == this) return;
   if (parent_.lock().get() == p.get()) return;
   parent_ = p ? std::weak_ptr<RectControl>(p.shared()) : std::weak_ptr<RectControl>();
+  if (p) p->heldControls_ = true;
   // A control shows above its container.
   if (impl_->widget) impl_->widget->raise();
   UpdateVisibility();

@@ -161,4 +161,6 @@ private:
   Boolean bold_ = false, italic_ = false, underline_ = false;
   std::weak_ptr<RectControl> parent_;
   Int32 panelIndex_ = 0;
+  // Some control has had this one as its Parent.
+  Boolean heldControls_ = false;
 };

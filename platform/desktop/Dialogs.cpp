@@ -2,6 +2,7 @@
 
 #include "platform/FolderItem.h"
 #include "platform/Text.h"
+#include "platform/desktop/Application.h"
 #include "platform/desktop/DesktopInternal.h"
 #include "platform/desktop/Graphics.h"
 #include "platform/desktop/Responder.h"
@@ -12,6 +13,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
+#include <QShortcut>
 
 #include <algorithm>
 
@@ -31,7 +33,16 @@ void MsgBox(const String& message) {
   desktop::RequireGuiApp();
   desktop::EnsureStarted();
   QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), ToQString(message), QMessageBox::Ok);
+  // The box blocks the menus: the platform's Quit key closes it and quits,
+  // so a message never keeps the program from quitting.
+  bool quit = false;
+  QShortcut quitKey(QKeySequence::Quit, &box);
+  QObject::connect(&quitKey, &QShortcut::activated, &box, [&] {
+    quit = true;
+    box.accept();
+  });
   desktop::RunDialog(box);
+  if (quit) Quit(0);
 }
 
 // ---------------------------------------------------------------------------

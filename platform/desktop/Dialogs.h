@@ -13,7 +13,8 @@
 
 class FolderItem;
 
-// A modal message with an OK button.
+// A modal message with an OK button. The platform's Quit key (Ctrl+Q) closes
+// it and quits the application.
 void MsgBox(const String& message);
 
 // A file type known by name to dialog filters ("Temp" with ".tvt", say). A

@@ -139,6 +139,8 @@ struct Window::Impl : qtaccess::Surface {
 
   // Controls: the tab order, and the default or cancel button.
   void applyTabOrder();
+  // The tab order is applied once the handler that added controls returns.
+  bool tabOrderPending = false;
   PushButton* buttonWith(bool wantDefault);
 };
 
@@ -763,7 +765,18 @@ void Window::AddControl(const Ref<::Control>& c) {
   d.controls.push_back(c);
   c->AttachTo(*this);
   if (d.state == Impl::Open) {
-    d.applyTabOrder();
+    // Once for controls added in a row (a page of many graphs), not once each:
+    // the order only matters when keys move the focus, between events.
+    if (!d.tabOrderPending) {
+      d.tabOrderPending = true;
+      std::weak_ptr<Window> weak = weak_from_this();
+      QTimer::singleShot(0, [weak] {
+        const auto w = weak.lock();
+        if (!w) return;
+        w->impl_->tabOrderPending = false;
+        if (w->impl_->state == Impl::Open) w->impl_->applyTabOrder();
+      });
+    }
     Dispatch([&] { c->RaiseOpen(); });
   }
 }

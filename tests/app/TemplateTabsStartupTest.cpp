@@ -4,6 +4,9 @@
 #include "tests/app/ShellFixture.h"
 
 #include "app/PrefsFile.h"
+#include "commands/PanelBudget.h"
+#include "commands/TemplateFile.h"
+#include "platform/Memory.h"
 #include "window/Window1.h"
 
 using namespace shelltest;
@@ -71,4 +74,106 @@ TEST_F(ShellTest, StartUpSaysWhichListedTemplateCouldNotBeOpened) {
   EXPECT_EQ(w->Tab()->Value(), 0);
   EXPECT_EQ(w->GCount, 2);
   EXPECT_EQ(ReadFile(DataFolder() + "/Templates/Cut.tvt"), damaged);
+}
+
+namespace {
+// A page of n graphs, each holding the time channel alone.
+String WidePage(Int32 n) {
+  TemplateFile::Page page;
+  for (Int32 i = 0; i < n; ++i) {
+    TemplateFile::GraphRecord g;
+    TemplateFile::ItemRecord time;
+    time.Name = "Time";
+    g.Items.Append(time);
+    page.Graphs.Append(g);
+  }
+  String bytes;
+  EXPECT_TRUE(TemplateFile::Encode(page, &bytes));
+  return bytes;
+}
+
+// Preferences listing the name `times` times, the terms accepted.
+void ListTimes(const String& name, size_t times) {
+  PrefsFile::Contents c;
+  for (size_t i = 0; i < times; ++i) c.TabNames.Append(name);
+  c.Agreed = true;
+  ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
+}
+
+class StartupBudgetTest : public ShellTest {
+protected:
+  void TearDown() override {
+    PanelBudget::SetStartupPanelsForTesting(-1);
+    SetAvailableMemoryForTesting(-1);
+    ShellTest::TearDown();
+  }
+};
+}  // namespace
+
+// One template listed five times: the tabs open until the next would pass
+// the panels that start-up opens (a figure set for the test), and one
+// message names the rest; the next quit lists what opened.
+TEST_F(StartupBudgetTest, TabsOpenUntilThePanelBoundAndOneMessageNamesTheRest) {
+  fs::create_directories(DataFolder() + "/Templates");
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Wide.tvt", WidePage(300)));
+  ListTimes("Wide", 5);
+  PanelBudget::SetStartupPanelsForTesting(700);
+
+  App()->Event_Open();
+  EXPECT_EQ(
+      Responder::Messages(),
+      std::vector<String>{
+          "These Listed Template Tabs Were Not Opened, As Start-Up Opens At Most 700 Graphs: \"Wide\" (3 Times)."});
+  Ref<class Window1> w = Window1();
+  ASSERT_EQ(w->Tab()->PanelCount(), 3);
+  ASSERT_EQ(w->GCount, 601);
+  for (Int32 i = 2; i <= w->GCount; ++i) {
+    const Ref<Graph> g = w->G(i);
+    EXPECT_EQ(g->PanelIndex(), (i - 2) / 300 + 1) << i;
+    ASSERT_EQ(g->Items.Ubound(), 1) << i;
+    EXPECT_EQ(g->Items(1)->Name, "Time");
+  }
+  EXPECT_FALSE(App()->Quitting());
+
+  EXPECT_TRUE(w->RequestClose());
+  EXPECT_EQ(PrefsFile::Decode(ReadFile(PrefsPath())).Values.TabNames, (Array<String>{"Wide", "Wide"}));
+}
+
+// The memory rule of the importers bounds the panels in all: with room for
+// one page and a half, one tab opens.
+TEST_F(StartupBudgetTest, TabsOpenUntilTheMemoryBudget) {
+  fs::create_directories(DataFolder() + "/Templates");
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Wide.tvt", WidePage(300)));
+  ListTimes("Wide", 4);
+  // What one page of 300 costs in the window (970 x 426): 690 x 1 pixels a panel.
+  const Int64 page = 300 * PanelBudget::PanelBytes(690, 1, 1, 4);
+  SetAvailableMemoryForTesting((Int64{64} << 20) + page * 3 / 2);
+
+  App()->Event_Open();
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{"These Listed Template Tabs Were Not Opened, As Their Graphs "
+                                                       "Would Need More Memory Than The Computer Can Give: \"Wide\" "
+                                                       "(3 Times)."});
+  EXPECT_EQ(Window1()->Tab()->PanelCount(), 2);
+  EXPECT_EQ(Window1()->GCount, 301);
+}
+
+// Every refused file of the list is named in one message, each once; the
+// good tabs around them open.
+TEST_F(StartupBudgetTest, RefusedFilesAreNamedInOneMessage) {
+  const String one = ReadFile(testsupport::Fixture("commands/one-item.tvt"));
+  fs::create_directories(DataFolder() + "/Templates");
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Cut.tvt", one.substr(0, one.size() - 4)));
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Notes.tvt", "Interval (ms),RPM\n"));
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Fuel Map.tvt", one));
+  PrefsFile::Contents c;
+  c.TabNames = {"Cut", "Fuel Map", "Notes", "Cut"};
+  c.Agreed = true;
+  ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
+
+  App()->Event_Open();
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{"The Template File \"Cut.tvt\" Is Damaged. It Was Not Opened.\n"
+                                                       "The File \"Notes.tvt\" Is Not A Template File. It Was Not "
+                                                       "Opened."});
+  EXPECT_EQ(Window1()->Tab()->PanelCount(), 2);
+  EXPECT_EQ(Window1()->Tab()->Caption(1), "Fuel Map");
 }

@@ -124,9 +124,10 @@ TEST(TemplateCodec, RefusalTable) {
       {"item count past the end", withCount("\x00\x01") + String("\x7F\xFF", 2), S::Damaged, 0},
       {"name length past the end", withCount("\x00\x01") + String("\x00\x01\xFF", 3) + "abc", S::Damaged, 0},
       {"bytes after the last record", good + "tail", S::Ok, 2},
-      {"as many graphs as a page shows", emptyGraphs(kMaxGraphs), S::Ok, kMaxGraphs},
-      {"one graph more, every record there", emptyGraphs(kMaxGraphs + 1), S::Damaged, 0},
-      {"the most a count can say", emptyGraphs(kMaxCount), S::Damaged, 0},
+      {"300 graphs", emptyGraphs(300), S::Ok, 300},
+      {"the most a count can say", emptyGraphs(kMaxCount), S::Ok, kMaxCount},
+      {"the most a count can say, the last record missing", emptyGraphs(kMaxCount).substr(0, 10 + 2 * 32766),
+       S::Damaged, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -143,7 +144,7 @@ TEST(TemplateCodec, RefusalTable) {
     }
   }
   EXPECT_NE(Decode("Interval (ms),RPM\n").Error.find("another head"), String::npos);
-  EXPECT_NE(Decode(emptyGraphs(kMaxGraphs + 1)).Error.find("257 graphs"), String::npos);
+  EXPECT_NE(Decode(withCount("\x7F\xFF")).Error.find("inside graph 1 at byte 10"), String::npos);
 }
 
 // Every cut of a good file is refused and yields no page at all.
@@ -195,7 +196,7 @@ TEST(TemplateCodec, PagesBeyondTheLimitsAreNotWritten) {
   EXPECT_EQ(out, "kept");
 
   Page many;
-  many.Graphs = Array<GraphRecord>::WithUbound(kMaxGraphs - 1);
+  many.Graphs = Array<GraphRecord>::WithUbound(kMaxCount - 1);
   ASSERT_TRUE(Encode(many, &out));
   EXPECT_TRUE(Decode(out).Ok());
   many.Graphs.Append(GraphRecord{});

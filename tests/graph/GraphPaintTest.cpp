@@ -56,6 +56,29 @@ TEST_F(GraphPaint, NoLogLoadedResetsTheCursor) {
   EXPECT_TRUE(events.empty());
 }
 
+// A panel made smaller keeps the part of its picture that it shows, and
+// draws its cursor from it; made larger again, it keeps that part until the
+// next build.
+TEST_F(GraphPaint, ASmallerPanelKeepsOnlyThePictureItShows) {
+  auto g = DrawnPanel(800, 200);
+  std::vector<UInt32> top;
+  for (Int32 x = 0; x < 800; x += 7) top.push_back(Pic(*g, x, 3));
+  g->SetBounds(0, 0, 600, 50);
+  ASSERT_TRUE(g->FinalPic);
+  EXPECT_EQ(g->FinalPic->Width(), 600);
+  EXPECT_EQ(g->FinalPic->Height(), 50);
+  for (Int32 x = 0; x < 600; x += 7) EXPECT_EQ(Pic(*g, x, 3), top[static_cast<size_t>(x / 7)]) << x;
+  g->DrawTime(500);
+  EXPECT_EQ(events, std::vector<Double>{500});
+  g->SetBounds(0, 0, 800, 200);
+  EXPECT_EQ(g->FinalPic->Height(), 50);
+  g->SetBounds(0, 0, 800, 0);
+  EXPECT_EQ(g->FinalPic->Height(), 0);
+  g->DoDraw();
+  g->DrawMe(false);
+  EXPECT_EQ(g->FinalPic->Height(), 0) << "no room for a chart: the picture stays as it was";
+}
+
 TEST_F(GraphPaint, DrawTimeSequence) {
   Globe::Start = 10000;
   auto g = DrawnPanel();

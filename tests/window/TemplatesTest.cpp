@@ -9,6 +9,7 @@
 
 #include "commands/TemplateFile.h"
 #include "platform/FolderItem.h"
+#include "platform/Memory.h"
 #include "platform/desktop/Responder.h"
 #include "platform/desktop/WindowPicture.h"
 #include "tests/support/TempHome.h"
@@ -254,13 +255,10 @@ TEST_F(TemplatesTest, RefusedFilesBuildNothingAndSaySo) {
   w->AddGraph();
   ASSERT_EQ(w->GCount, 2);
   const String good = Fixture("two-graphs.tvt");
-  // 257 graphs of no items, every record there.
-  String many("\x06TVTEMP\x01\x01\x01", 10);
-  many += String(2 * 257, '\0');
+  const String shortened = good.substr(0, good.size() - 1);
   Put("text.tvt", "Interval (ms),RPM\n");
-  Put("short.tvt", good.substr(0, good.size() - 1));
+  Put("short.tvt", shortened);
   Put("counts.tvt", String("\x06TVTEMP\x01\x7F\xFF", 10));
-  Put("many.tvt", many);
   fs::create_directories(Templates() + "/folder.tvt");
 
   for (const char* name : {"missing.tvt", "folder.tvt"}) {
@@ -275,7 +273,6 @@ TEST_F(TemplatesTest, RefusedFilesBuildNothingAndSaySo) {
       {"text.tvt", "The File \"text.tvt\" Is Not A Template File. It Was Not Opened."},
       {"short.tvt", "The Template File \"short.tvt\" Is Damaged. It Was Not Opened."},
       {"counts.tvt", "The Template File \"counts.tvt\" Is Damaged. It Was Not Opened."},
-      {"many.tvt", "The Template File \"many.tvt\" Is Damaged. It Was Not Opened."},
   };
   for (const auto& c : refused) {
     Responder::Reset();
@@ -289,14 +286,14 @@ TEST_F(TemplatesTest, RefusedFilesBuildNothingAndSaySo) {
 
   // Chosen in the open dialog, as "Open Template" asks.
   Responder::Reset();
-  Responder::AnswerFile(Templates() + "/many.tvt");
+  Responder::AnswerFile(Templates() + "/short.tvt");
   w->OpenTemp(nil);
   EXPECT_EQ(w->Tab()->PanelCount(), 2);
   EXPECT_EQ(w->GCount, 2);
   ASSERT_EQ(Responder::Shown().size(), 2u);
   EXPECT_EQ(Responder::Shown()[0].Kind, "OpenDialog");
-  EXPECT_EQ(Responder::Messages(), std::vector<String>{refused[3].message});
-  EXPECT_EQ(testsupport::ReadFile(Templates() + "/many.tvt"), many) << "the file keeps its bytes";
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{refused[1].message});
+  EXPECT_EQ(testsupport::ReadFile(Templates() + "/short.tvt"), shortened) << "the file keeps its bytes";
 }
 
 TEST_F(TemplatesTest, CaptionIsTheFileNameWithoutItsFinalExtension) {
@@ -363,6 +360,68 @@ TEST_F(TemplatesTest, DuplicateNamesInARecordGiveOneItem) {
                                                   {"RPM", false, 500, 7000.5, 0x123456},
                                                   {"Boost", false, -14.7, 0.1, 0x00FF7F}}));
   EXPECT_EQ(Names(*loaded[1]), (std::vector<String>{"Time", "Air\tTemp\\C", "Drosselklappe \xC2\xB0"}));
+}
+
+// A page of 300 graphs (each with the time channel and RPM) opens whole:
+// shown, its panels share the page's height, and none keeps a picture
+// larger than itself, also after the window grows and shrinks again.
+TEST_F(TemplatesTest, APageOf300GraphsOpensAndEachPanelCostsItsOwnSize) {
+  auto w = Main();
+  TemplateFile::Page page;
+  for (Int32 i = 0; i < 300; ++i) {
+    TemplateFile::GraphRecord g;
+    for (const char* name : {"Time", "RPM"}) {
+      TemplateFile::ItemRecord r;
+      r.Name = name;
+      r.Active = true;
+      g.Items.Append(r);
+    }
+    page.Graphs.Append(g);
+  }
+  String bytes;
+  ASSERT_TRUE(TemplateFile::Encode(page, &bytes));
+  Put("Wide.tvt", bytes);
+  w->OpenTemp(In("Wide.tvt"));
+  EXPECT_TRUE(Responder::Messages().empty());
+  ASSERT_EQ(w->Tab()->PanelCount(), 2);
+  w->Tab()->Value(1);
+  auto fits = [](const Graph& g) {
+    return !g.FinalPic || (g.FinalPic->Width() <= g.Width() && g.FinalPic->Height() <= g.Height());
+  };
+  for (const Int32 height : {426, 6500, 426}) {
+    w->Height(height);
+    w->ResizeGraphs();
+    const auto panels = PanelsOf(*w, 1);
+    ASSERT_EQ(panels.size(), 300u);
+    const Int32 share = std::max(1, (w->Height() - 112) / 300);
+    for (size_t k = 0; k < panels.size(); ++k) {
+      EXPECT_EQ(Names(*panels[k]), (std::vector<String>{"Time", "RPM"})) << k;
+      EXPECT_EQ(panels[k]->Height(), share) << k;
+      EXPECT_EQ(panels[k]->Top(), 76 + static_cast<Int32>(k) * share) << k;
+      EXPECT_TRUE(fits(*panels[k])) << height << ": panel " << k;
+    }
+  }
+}
+
+// A page whose panels would take more memory than the computer can give is
+// not opened, and says so; the window stays as it was.
+TEST_F(TemplatesTest, APageBeyondTheMemoryIsNotOpened) {
+  auto w = Main();
+  String many("\x06TVTEMP\x01\x7F\xFF", 10);
+  many += String(2 * 32767, '\0');
+  Put("many.tvt", many);
+  SetAvailableMemoryForTesting((Int64{64} << 20) + (Int64{100} << 20));
+  w->OpenTemp(In("many.tvt"));
+  SetAvailableMemoryForTesting(-1);
+  EXPECT_EQ(w->Tab()->PanelCount(), 1);
+  EXPECT_EQ(w->GCount, 1);
+  ASSERT_EQ(Responder::Messages().size(), 1u);
+  EXPECT_EQ(Responder::Messages()[0].rfind("The Template File \"many.tvt\" Needs About ", 0), 0u)
+      << Responder::Messages()[0];
+  EXPECT_NE(Responder::Messages()[0].find(" MB Of Memory For Its 32767 Graphs, More Than The Computer Can Give (164 MB "
+                                          "Free). It Was Not Opened."),
+            String::npos)
+      << Responder::Messages()[0];
 }
 
 // Right after start-up nothing is selected: the new panels' cursors start at 0.

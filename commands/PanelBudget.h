@@ -1,0 +1,51 @@
+#pragma once
+// What the graph panels of template pages cost, and how many of them the
+// memory and the start-up allow. No window: the figures are counted here,
+// the window builds the panels.
+#include "platform/Types.h"
+
+namespace PanelBudget {
+
+// Panels that start-up opens in all from the listed template tabs. Every
+// page opened costs a pass over all the panels before it, so start-up grows
+// with the square of the panels: about 3 s for 16,000 (2.4 s measured for
+// 12,000, 6.3 s for 24,000, 65 s for 76,500).
+inline constexpr Int64 kStartupPanels = 16384;
+// kStartupPanels, or the figure a test stands in for it (-1: back to it).
+Int64 StartupPanels();
+void SetStartupPanelsForTesting(Int64 panels);
+
+// Bytes that a panel of that size costs holding that many item copies with
+// names of that many bytes in all: its control, its canvas and its picture,
+// the copies.
+Int64 PanelBytes(Int32 width, Int32 height, Int64 items, Int64 nameBytes);
+
+// Of the memory that the machine can give (AvailableMemory), what panels may
+// take: all but an eighth of it, and at least 64 MB, kept for everything else,
+// as the importers keep it; -1 when the machine does not say.
+Int64 MemoryBudget();
+
+// Panels and bytes taken against their limits (-1: none).
+class Budget {
+public:
+  Budget(Int64 bytes, Int64 panels) : bytes_(bytes), panels_(panels) {}
+  // Why a page does not fit.
+  enum class Over { None, Memory, Panels };
+  Over Check(Int64 panels, Int64 bytes) const;
+  void Take(Int64 panels, Int64 bytes) {
+    usedPanels_ += panels;
+    usedBytes_ += bytes;
+  }
+  Int64 Bytes() const { return bytes_; }
+  Int64 Panels() const { return panels_; }
+  Int64 UsedBytes() const { return usedBytes_; }
+
+private:
+  Int64 bytes_, panels_;
+  Int64 usedBytes_ = 0, usedPanels_ = 0;
+};
+
+// For one page opened on its own: the memory budget alone.
+inline Budget PageBudget() { return Budget(MemoryBudget(), -1); }
+
+}  // namespace PanelBudget
