@@ -147,6 +147,43 @@ TEST_F(CursorTest, ThePlaybackThreadPlaysToTheEndAndEndsWhenQuitting) {
   EXPECT_TRUE(RunUntil([&] { return thread->State() == Thread::NotRunning; }));
 }
 
+TEST_F(CursorTest, AZoomDuringRealPlaybackKeepsTheCursorsMoment) {
+  // 120 s: the real playback thread and clock, from 12 s into a 20 s span.
+  auto w = Loaded({"Alpha"}, {12001});
+  const Ref<Graph> g = w->GSel;
+  const Ref<ToolBar> kt = w->KT();
+  auto clock = [] { return Microseconds() / 1000; };
+  auto moment = [&] { return Globe::Start + g->CurTime; };
+  w->SetTime(12000);
+  w->PCommand("Play", 0);
+  ASSERT_TRUE(RunUntil([&] { return g->CurTime > 12000; }));
+
+  // Each word moves the span start, so playback that went on from the
+  // cursor's old time would jump by the span's move (6 s, then 1 s back).
+  const struct {
+    const char* word;
+    bool toolbar;
+  } words[] = {{"ZoomIn", true}, {"ResetZoom", false}, {"ZoomOut", true}};
+  for (const auto& c : words) {
+    SCOPED_TRACE(c.word);
+    ASSERT_TRUE(Globe::Play);
+    const Int32 start = Globe::Start;
+    const Double before = moment();
+    const Double t0 = clock();
+    if (c.toolbar) w->KT_Action(*kt, c.word, "");
+    else w->PCommand(c.word, 0);
+    ASSERT_NE(Globe::Start, start);
+    EXPECT_NEAR(moment(), before, 1) << "the zoom itself keeps the moment";
+    const Double placed = g->CurTime;
+    ASSERT_TRUE(RunUntil([&] { return g->CurTime != placed; }));
+    // From the zoom on the cursor advances with the clock, never further.
+    const Double advanced = moment() - before;
+    EXPECT_GE(advanced, 19) << "no jump back";
+    EXPECT_LE(advanced, clock() - t0 + 1) << "no jump ahead";
+  }
+  w->PCommand("Play", 0);
+}
+
 TEST_F(CursorTest, TheSpanBarMovesTheSpanAndTheLogBarShiftsTheCurrentLog) {
   auto w = Loaded({"Alpha"}, {5001, 4001});
   const Ref<Item> a = Globe::Files(1)->Items(2), b = Globe::Files(2)->Items(2);
