@@ -28,7 +28,8 @@ TEST_F(CursorTest, PlaybackFollowsTheClockPastTwentyMsAndStopsAtTheSpansEnd) {
     Int32 sleep;
     Double cursor;
   };
-  const Step steps[] = {{10, 1, 0},        {20, 1, 0},        {20.5, 4, 20.5},    {40.5, 1, 20.5},
+  // Between moves the loop sleeps until the next one is due.
+  const Step steps[] = {{10, 11, 0},       {20, 1, 0},        {20.5, 4, 20.5},    {40.5, 1, 20.5},
                         {40.75, 4, 40.75}, {19999, 4, 19999}, {19999.5, 1, 19999}};
   for (const Step& s : steps) {
     in.nowMs = start + s.elapsed;
