@@ -116,8 +116,11 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
   d.paint();
   if (!owner_) return;
   const QRect r = e->rect();
-  p.fillRect(r, d.clearColor());
-  if (!d.surface.isNull()) p.drawImage(r.topLeft(), d.surface, r);
+  // Only what the surface does not cover is filled: a cursor move repaints
+  // the whole panel, fifty times a second while playing.
+  const QRect covered = d.surface.isNull() ? QRect() : r & d.surface.rect();
+  if (covered != r) p.fillRect(r, d.clearColor());
+  if (!covered.isEmpty()) p.drawImage(covered.topLeft(), d.surface, covered);
 }
 
 void CanvasWidget::cancelPress() {

@@ -198,7 +198,7 @@ void GridWidget::paintHeader(QPainter& p, DataGridCore& core, Int32 x, const QRe
              p.fontMetrics().elidedText(ToQString(text), Qt::ElideRight, std::max(0, tr.width())));
 }
 
-void GridWidget::paintEvent(QPaintEvent*) {
+void GridWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   if (!owner_) {
     p.fillRect(rect(), Qt::white);
@@ -228,6 +228,8 @@ void GridWidget::paintEvent(QPaintEvent*) {
       if (w <= 0 || left >= clip.right() + 1 || left + w <= clip.left()) continue;
       for (Int32 y = firstRow; y <= lastRow; ++y) {
         const QRect r(left, core.rowTop(y, l), w, l.rowH);
+        // Only the cells that need it: a cursor move redraws one column.
+        if (!r.intersects(e->rect())) continue;
         paintCell(p, core, x, y, r);
         p.setPen(lineColor);
         if (g.HorizontalGrid()) p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
@@ -417,6 +419,10 @@ void Sync(QWidget* w) {
 }
 
 void Repaint(QWidget* w) { w->update(); }
+
+void RepaintRect(QWidget* w, const Rect& r) {
+  if (r.Width > 0 && r.Height > 0) w->update(r.Left, r.Top, r.Width, r.Height);
+}
 
 void Orphan(QWidget* w) {
   if (auto* g = dynamic_cast<GridWidget*>(w)) g->owner_ = nullptr;
