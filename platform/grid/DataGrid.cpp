@@ -360,7 +360,7 @@ void DataGridCore::lock(Boolean b) {
   const Int32 lastRow = std::min<Int32>(rows.Ubound(), (vscroll + std::max(0, l.height - l.headerH)) / l.rowH + 1);
   for (Int32 y = firstRow; y <= lastRow; ++y)
     for (Int32 x = 1; x <= rows(y)->Count(); ++x)
-      if (cells.count(rows(y)->Cell(x).get())) {
+      if (cells.count(rows(y)->cells_(x).get())) {
         // Held to the cell area, so that the scroll bars are not drawn again.
         const Rect r = owner->CellBounds(x, y);
         const Int32 right = std::min(r.Left + r.Width, l.width), bottom = std::min(r.Top + r.Height, l.height);
