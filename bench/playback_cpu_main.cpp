@@ -3,7 +3,10 @@
 // playback thread and clock, and prints the process's CPU time per second of
 // wall time (100 = one core busy) for both, with how the cursor moved.
 //
-//   telvane-playback-cpu LOG [SECONDS]      (SECONDS of each, 5 by default)
+//   telvane-playback-cpu LOG [SECONDS [WIDTH HEIGHT]]
+//
+// SECONDS of each, 5 by default; the window's content size, its designed
+// 970 x 426 by default.
 //
 // Prints tab-separated records on stdout: "idle cpu %", "play cpu %",
 // "moves per s", then "move interval ms" with the mean, 99th percentile and
@@ -46,7 +49,7 @@ double CpuWhile(double seconds, Step step) {
   return 100.0 * cpu / SecondsSince(t0);
 }
 
-int Run(const char* path, double seconds) {
+int Run(const char* path, double seconds, Int32 width, Int32 height) {
   Responder::Enable([](const String&) {});
   Responder::Reset();
   Startup::InstallWindowHost();
@@ -58,6 +61,10 @@ int Run(const char* path, double seconds) {
     return 1;
   }
   Ref<class Window1> w = Window1();
+  if (width > 0) {
+    w->Width(width);
+    w->Height(height);
+  }
   w->GraphAddItems();
   w->ListItems();
   w->Redraw();
@@ -100,17 +107,18 @@ int Run(const char* path, double seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "usage: telvane-playback-cpu LOG [SECONDS]\n");
+  if (argc != 2 && argc != 3 && argc != 5) {
+    std::fprintf(stderr, "usage: telvane-playback-cpu LOG [SECONDS [WIDTH HEIGHT]]\n");
     return 1;
   }
-  const double seconds = argc == 3 ? std::atof(argv[2]) : 5.0;
-  if (!(seconds > 0)) {
-    std::fprintf(stderr, "telvane-playback-cpu: SECONDS must be above 0\n");
+  const double seconds = argc >= 3 ? std::atof(argv[2]) : 5.0;
+  const Int32 width = argc == 5 ? std::atoi(argv[3]) : 0, height = argc == 5 ? std::atoi(argv[4]) : 0;
+  if (!(seconds > 0) || (argc == 5 && (width < 64 || height < 64 || width > 8000 || height > 8000))) {
+    std::fprintf(stderr, "telvane-playback-cpu: SECONDS must be above 0, WIDTH and HEIGHT from 64 to 8000\n");
     return 1;
   }
   try {
-    return RunOffscreen(argv[0], [&] { return Run(argv[1], seconds); });
+    return RunOffscreen(argv[0], [&] { return Run(argv[1], seconds, width, height); });
   } catch (const std::exception& e) {
     std::fprintf(stderr, "telvane-playback-cpu: %s\n", e.what());
     return 1;
