@@ -128,7 +128,7 @@ struct Window::Impl : qtaccess::Surface {
   QMargins frameMargins(bool* known) const;
   void placeOnScreen(Int32 t, Int32 l, Int32 h, Int32 w);
   // PlaceOnScreen met a frame not drawn yet: fitted again at the first
-  // exposure, unless the rectangle changes before.
+  // exposure, unless code changes the rectangle before.
   bool fitWhenFramed = false;
   QPointer<QObject> exposeWatch;
   void watchFirstExposure();
@@ -352,8 +352,8 @@ void Window::Impl::setPosition(Int32 l, Int32 t, bool byCode) {
   }
   left = l;
   top = t;
-  if (byCode) fitWhenFramed = false;
   if (byCode) {
+    fitWhenFramed = false;
     positioned = true;
     pushGeometry();
   }
@@ -411,12 +411,14 @@ private:
 void Window::Impl::watchFirstExposure() {
   QWindow* handle = topWidget ? topWidget->windowHandle() : nullptr;
   if (!handle || exposeWatch) return;
-  exposeWatch = new ExposeWatch(handle, [this, guard = QPointer<TopWidget>(topWidget)] {
-    if (!guard || !fitWhenFramed || state != Open) return;
-    fitWhenFramed = false;
-    auto keep = self->shared_from_this();
-    placeOnScreen(top, left, height, width);
-    fitWhenFramed = false;
+  // Reached through the widget: the window may be gone by then.
+  exposeWatch = new ExposeWatch(handle, [guard = QPointer<TopWidget>(topWidget)] {
+    if (!guard || !guard->owner_) return;
+    Window::Impl& d = guard->owner_->impl();
+    if (!d.fitWhenFramed || d.state != Open) return;
+    auto keep = d.self->shared_from_this();
+    d.placeOnScreen(d.top, d.left, d.height, d.width);
+    d.fitWhenFramed = false;
   });
 }
 
