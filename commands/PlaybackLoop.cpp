@@ -2,6 +2,9 @@
 
 #include "platform/Date.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 constexpr Double kLagMs = 20;
 }  // namespace
@@ -17,15 +20,18 @@ PlaybackStep NextPlaybackStep(const PlaybackView& v) {
   return PlaybackStep::Follow;
 }
 
-Int32 PlaybackSleep(PlaybackStep step) {
+Int32 PlaybackSleep(PlaybackStep step, const PlaybackView& v) {
   switch (step) {
     case PlaybackStep::Idle: return 50;
     case PlaybackStep::Wait: return 1;
     case PlaybackStep::Move: return 4;
-    // Between moves a short sleep keeps the cursor within a millisecond of
-    // the 20 ms mark without keeping a core busy.
-    case PlaybackStep::Rebase:
-    case PlaybackStep::Follow: return 1;
+    case PlaybackStep::Rebase: return 1;
+    case PlaybackStep::Follow: {
+      // The first whole millisecond past the next move or the span's end.
+      const Double due = std::min(v.cursor + kLagMs, static_cast<Double>(v.maxTime)) - v.elapsed;
+      if (!(due >= 0)) return 1;
+      return static_cast<Int32>(std::min(std::floor(due), kLagMs)) + 1;
+    }
     default: return 0;
   }
 }

@@ -30,6 +30,9 @@ struct PlaybackView {
 
 PlaybackStep NextPlaybackStep(const PlaybackView& v);
 
-// How long the loop sleeps after a pass that took that step, in ms (0: it
-// only yields). Every pass of a playing loop sleeps, so it never spins.
-Int32 PlaybackSleep(PlaybackStep step);
+// How long the loop sleeps after a pass that took that step on that view, in
+// ms (0: it only yields). Every pass of a playing loop sleeps, so it never
+// spins. Between moves it sleeps until the cursor lags by more than 20 ms or
+// the span is played out, whichever comes first, and no longer than 21 ms:
+// it wakes once per move, not once a millisecond.
+Int32 PlaybackSleep(PlaybackStep step, const PlaybackView& v);

@@ -224,18 +224,11 @@ void Window1::Event_Open() {
   Thread1()->Run();
   CheckVersion(false);
   // Only a rectangle that was once kept on the screen is restored, fitted to
-  // the screen there is now: one kept on a larger screen, or a damaged one,
-  // must neither hide the window nor ask for a window picture larger than the
-  // screen.
-  if (Globe::WinTop >= 1 && Globe::WinLeft >= 1) {
-    const ScreenArea s = AvailableScreenArea();
-    const Int32 height = std::max(std::min(Globe::WinHeight, s.Height), MinHeight());
-    const Int32 width = std::max(std::min(Globe::WinWidth, s.Width), MinWidth());
-    Top(std::max(std::min(Globe::WinTop, s.Top + s.Height - height), s.Top));
-    Left(std::max(std::min(Globe::WinLeft, s.Left + s.Width - width), s.Left));
-    Height(height);
-    Width(width);
-  }
+  // the screen there is now with its title bar and menu bar: one kept on a
+  // larger screen, or a damaged one, must neither hide the window or its
+  // menus nor ask for a window picture larger than the screen.
+  if (Globe::WinTop >= 1 && Globe::WinLeft >= 1)
+    PlaceOnScreen(Globe::WinTop, Globe::WinLeft, Globe::WinHeight, Globe::WinWidth);
   isOpen = true;
   ResizeGraphs();
 }

@@ -296,8 +296,12 @@ private:
   // The importer of that format under the window's name.
   void ImportAs(LogFormat format, const String& text, const Ref<FolderItem>& file);
   // With the span at its new length: centres it on the selected panel's
-  // cursor, re-cuts every log, keeps the cursor on its moment and redraws.
+  // cursor as far as the span bar's range allows, re-cuts every log, keeps
+  // the cursor on its moment, redraws and re-bases playback on the cursor.
   void RecentreOnCursor();
+  // MaxBottom from the longest log, and the ranges of both scroll bars from
+  // it and the span (Redraw's first step).
+  void SetScrollRanges();
 };
 
 // The open main window, or a new one, built and opened before it is returned.

@@ -176,20 +176,25 @@ void Window1::RecentreOnCursor() {
   // With no panel selected yet the first one's cursor counts.
   const Ref<Graph> g = SourcePanel();
   const Recentring r = Recentre(Globe::Start, g ? g->CurTime : 0, Globe::MaxTime);
+  // The span bar takes the range of the new span before its value: a start
+  // beyond its old range would leave the bar apart from Globe::Start, and the
+  // next scroll would jump back to where the bar stood.
+  SetScrollRanges();
+  const Ref<ScrollBar> bar = Scroll1();
   if (r.Moves) {
-    Scroll1()->Value(r.Start);
-    Globe::Start = r.Start;
+    bar->Value(r.Start);
+    // Near the end of a log the start is held where the bar can show it.
+    Globe::Start = bar->Value();
   } else {
     // The bar's handler moves the span start.
-    Scroll1()->Value(0);
+    bar->Value(0);
   }
   ResetZoom();
+  // The cursor keeps its moment, also where the span could not centre on it.
   SetTime(static_cast<Double>(static_cast<Int64>(r.Moment) - Globe::Start));
-  const Int32 start = Globe::Start;
   Redraw();
-  // Redraw narrows the span bar to the longest log; when that moved the span
-  // start, the cursor goes back to its moment.
-  if (Globe::Start != start) SetTime(static_cast<Double>(static_cast<Int64>(r.Moment) - Globe::Start));
+  // A running playback goes on from the cursor's moment, as after a step.
+  SPlay = ClockMs() - CurTime;
 }
 
 Boolean Window1::G_KeyDown(Graph&, const String& key) {

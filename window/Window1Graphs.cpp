@@ -80,11 +80,15 @@ void Window1::G_Open(Graph& g) { g.DrawMe(true); }
 
 void Window1::G_LostFocus(Graph&) {}
 
-void Window1::Redraw() {
+void Window1::SetScrollRanges() {
   MaxBottom = Globe::LongestLog();
   Scroll()->Maximum(MaxBottom);
   // Negative while the span is longer than every log; the bar then rests at 0.
   Scroll1()->Maximum(ToInt32(static_cast<Double>(MaxBottom) - static_cast<Double>(Globe::MaxTime)));
+}
+
+void Window1::Redraw() {
+  SetScrollRanges();
 
   const Int32 page = Tab()->Value();
   for (Int32 i = 1; i <= GCount; ++i) {

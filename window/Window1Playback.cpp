@@ -36,7 +36,7 @@ Int32 Window1::PlaybackPass() {
       break;
     default: break;
   }
-  return PlaybackSleep(step);
+  return PlaybackSleep(step, v);
 }
 
 void Window1::ResetZoom() { Globe::CutAllLogs(); }

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPointer>
 
+#include <algorithm>
+
 using namespace qtaccess;
 
 namespace {
@@ -53,6 +55,7 @@ struct Canvas::Impl : Surface {
   bool inPaint = false;
   Array<Rect> areas;
 
+  Impl() { keepsLaid = true; }
   QImage& image() override { return surface; }
   void touched(const QRect& r) override {
     if (inPaint) return;
@@ -78,6 +81,7 @@ struct Canvas::Impl : Surface {
       }
     }
     surface = next;
+    ForgetLaid();
     needsPaint = true;
     erase = true;
   }
@@ -86,9 +90,13 @@ struct Canvas::Impl : Surface {
     if (!needsPaint) return;
     needsPaint = false;
     if (surface.isNull()) return;
-    if (erase && owner->EraseBackground()) surface.fill(clearColor());
+    if (erase && owner->EraseBackground()) {
+      surface.fill(clearColor());
+      ForgetLaid();
+    }
     erase = false;
     if (auto b = owner->Backdrop()) {
+      ForgetLaid();
       QPainter p(&surface);
       p.drawImage(0, 0, Composite(*b));
     }
@@ -116,8 +124,17 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
   d.paint();
   if (!owner_) return;
   const QRect r = e->rect();
-  p.fillRect(r, d.clearColor());
-  if (!d.surface.isNull()) p.drawImage(r.topLeft(), d.surface, r);
+  // Only what the surface does not cover is filled: a cursor move repaints
+  // the whole panel, fifty times a second while playing.
+  const QRect covered = d.surface.isNull() ? QRect() : r & d.surface.rect();
+  if (covered != r) p.fillRect(r, d.clearColor());
+  // In bands: a tall strip (the cursor's line) drawn at once is split over
+  // the drawing threads, whose wake-ups cost more than the copy.
+  constexpr int kBand = 48;
+  for (int y = covered.top(); y <= covered.bottom(); y += kBand) {
+    const QRect band(covered.left(), y, covered.width(), std::min(kBand, covered.bottom() + 1 - y));
+    p.drawImage(band.topLeft(), d.surface, band);
+  }
 }
 
 void CanvasWidget::cancelPress() {

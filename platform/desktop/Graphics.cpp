@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 
 using qtaccess::Surface;
@@ -84,6 +85,11 @@ using namespace qtaccess;
 // ---------------------------------------------------------------------------
 // Graphics
 
+namespace {
+UInt64 PictureId(Picture& p);
+UInt64 PictureVersion(Picture& p);
+}  // namespace
+
 struct Graphics::Impl {
   Surface* surface = nullptr;
   Color fore;
@@ -94,6 +100,11 @@ struct Graphics::Impl {
   bool oldRenderer = false;
 
   QImage& img() { return surface->image(); }
+  // The pixels of r may have changed.
+  void drawn(const QRect& r) {
+    if (surface->keepsLaid && surface->laid.picture != 0) surface->laid.since += r;
+    surface->touched(r);
+  }
   QFont qfont() const { return MakeFont(font, size, bold, italic, underline, !oldRenderer); }
   QRgb rgb() const { return qRgb(fore.Red, fore.Green, fore.Blue); }
   int opacity() const { return 255 - fore.Alpha; }
@@ -244,13 +255,13 @@ Int32 Graphics::Height() const { return impl_->img().height(); }
 
 void Graphics::DrawLine(Int32 x1, Int32 y1, Int32 x2, Int32 y2) {
   QRect r = drawLinePixels(impl_->img(), x1, y1, x2, y2, impl_->penW, impl_->penH, impl_->rgb(), impl_->opacity());
-  if (!r.isEmpty()) impl_->surface->touched(r);
+  if (!r.isEmpty()) impl_->drawn(r);
 }
 
 void Graphics::FillRect(Int32 x, Int32 y, Int32 width, Int32 height) {
   if (width <= 0 || height <= 0) return;
   QRect r = fillBlock(impl_->img(), x, y, Int64(x) + width, Int64(y) + height, impl_->rgb(), impl_->opacity());
-  if (!r.isEmpty()) impl_->surface->touched(r);
+  if (!r.isEmpty()) impl_->drawn(r);
 }
 
 void Graphics::DrawRect(Int32 x, Int32 y, Int32 width, Int32 height) {
@@ -266,13 +277,13 @@ void Graphics::DrawRect(Int32 x, Int32 y, Int32 width, Int32 height) {
   if (height > ph) r = r.united(fillBlock(img, x, y1 - ph, x1, y1, c, op));           // bottom
   r = r.united(fillBlock(img, x, y + ph, x + pw, y1 - ph, c, op));                    // left
   if (width > pw) r = r.united(fillBlock(img, x1 - pw, y + ph, x1, y1 - ph, c, op));  // right
-  if (!r.isEmpty()) impl_->surface->touched(r);
+  if (!r.isEmpty()) impl_->drawn(r);
 }
 
 void Graphics::ClearRect(Int32 x, Int32 y, Int32 width, Int32 height) {
   if (width <= 0 || height <= 0) return;
   QRect r = fillBlock(impl_->img(), x, y, Int64(x) + width, Int64(y) + height, impl_->surface->clearColor().rgb(), 255);
-  if (!r.isEmpty()) impl_->surface->touched(r);
+  if (!r.isEmpty()) impl_->drawn(r);
 }
 
 namespace {
@@ -296,7 +307,7 @@ void Graphics::DrawOval(Int32 x, Int32 y, Int32 width, Int32 height) {
     p.setBrush(Qt::NoBrush);
     p.drawEllipse(QRectF(x + pw / 2, y + pw / 2, width - pw, height - pw));
   }
-  impl_->surface->touched(QRect(x, y, width, height));
+  impl_->drawn(QRect(x, y, width, height));
 }
 
 void Graphics::FillOval(Int32 x, Int32 y, Int32 width, Int32 height) {
@@ -310,7 +321,7 @@ void Graphics::FillOval(Int32 x, Int32 y, Int32 width, Int32 height) {
     p.setBrush(ToQColor(impl_->fore));
     p.drawEllipse(QRectF(x, y, width, height));
   }
-  impl_->surface->touched(QRect(x, y, width, height));
+  impl_->drawn(QRect(x, y, width, height));
 }
 
 void Graphics::DrawObject(const FigureShape& shape, Double x, Double y) {
@@ -337,7 +348,7 @@ void Graphics::DrawObject(const FigureShape& shape, Double x, Double y) {
     p.setBrush(shape.Fill ? QBrush(ToQColor(shape.FillColor)) : QBrush(Qt::NoBrush));
     p.drawPolygon(poly);
   }
-  impl_->surface->touched(poly.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2));
+  impl_->drawn(poly.boundingRect().toAlignedRect().adjusted(-2, -2, 2, 2));
 }
 
 void Graphics::DrawString(const String& text, Double x, Double y, Double wrapWidth, Boolean condense) {
@@ -370,7 +381,7 @@ void Graphics::DrawString(const String& text, Double x, Double y, Double wrapWid
       baseline += fm.lineSpacing();
     }
   }
-  impl_->surface->touched(bounds.toAlignedRect());
+  impl_->drawn(bounds.toAlignedRect());
 }
 
 Double Graphics::StringWidth(const String& text) const {
@@ -402,7 +413,7 @@ void Graphics::Pixel(Int32 x, Int32 y, Color c) {
   QImage& img = impl_->img();
   if (x < 0 || y < 0 || x >= img.width() || y >= img.height()) return;
   reinterpret_cast<QRgb*>(img.scanLine(y))[x] = qRgb(c.Red, c.Green, c.Blue);
-  impl_->surface->touched(QRect(x, y, 1, 1));
+  impl_->drawn(QRect(x, y, 1, 1));
 }
 
 void Graphics::DrawPicture(const Ref<Picture>& pic, Int32 x, Int32 y) {
@@ -428,16 +439,43 @@ void Graphics::DrawPicture(const Ref<Picture>& pic, Int32 x, Int32 y, Int32 widt
   QRectF dst(x + (clipped.left() - sx) * fx, y + (clipped.top() - sy) * fy, clipped.width() * fx,
              clipped.height() * fy);
   const bool plain = !p.HasMask() && p.Transparent() == 0;
+  const bool scaled = dst.width() != clipped.width() || dst.height() != clipped.height();
+  Surface& surface = *impl_->surface;
+  // The whole picture, opaque and unscaled, on another surface that keeps what lies on it.
+  const bool whole =
+      plain && !scaled && clipped == QRectF(0, 0, p.Width(), p.Height()) && surface.keepsLaid && &Image(p) != &target;
+  const QRect at = dst.toAlignedRect();
+  const UInt64 id = PictureId(p), version = PictureVersion(p);
+  if (whole && surface.laid.picture == id && surface.laid.version == version && surface.laid.at == at) {
+    // Lying there still: only what was drawn over it comes back.
+    const QRegion restore = surface.laid.since & at;
+    surface.laid.since = QRegion();
+    const QImage& from = Image(p);
+    if (from.format() == target.format() && from.depth() == 32) {
+      for (const QRect& r : restore) {
+        const QRect in = r.translated(-at.topLeft());
+        for (int row = 0; row < r.height(); ++row)
+          std::memcpy(target.scanLine(r.y() + row) + 4 * r.x(), from.constScanLine(in.y() + row) + 4 * in.x(),
+                      static_cast<size_t>(4 * r.width()));
+      }
+    } else if (!restore.isEmpty()) {
+      QPainter painter(&target);
+      painter.setCompositionMode(QPainter::CompositionMode_Source);
+      for (const QRect& r : restore) painter.drawImage(r.topLeft(), from, r.translated(-at.topLeft()));
+    }
+    for (const QRect& r : restore) surface.touched(r);
+    return;
+  }
   QImage source = plain ? Image(p) : Composite(p);
   if (&Image(p) == &target) source = source.copy();  // drawing a picture into itself
   {
     QPainter painter(&target);
     painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    const bool scaled = dst.width() != clipped.width() || dst.height() != clipped.height();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, scaled && !impl_->oldRenderer);
     painter.drawImage(dst, source, clipped);
   }
-  impl_->surface->touched(dst.toAlignedRect());
+  impl_->drawn(at);
+  if (whole) surface.laid = Surface::Laid{id, version, at, QRegion()};
 }
 
 // ---------------------------------------------------------------------------
@@ -449,6 +487,13 @@ void FigureShape::AddLine(Double x1, Double y1, Double x2, Double y2) { segments
 // Pictures
 
 struct Picture::Impl : Surface {
+  // Told apart from every other picture of the run, also one made where a
+  // freed one was.
+  UInt64 id = nextId();
+  static UInt64 nextId() {
+    static UInt64 last = 0;
+    return ++last;
+  }
   QImage img;
   Int32 width = 0, height = 0, depth = 32;
   Ref<Picture> mask;
@@ -463,6 +508,11 @@ struct Picture::Impl : Surface {
   QImage& image() override { return img; }
   void touched(const QRect&) override { ++version; }
 };
+
+namespace {
+UInt64 PictureId(Picture& p) { return p.impl().id; }
+UInt64 PictureVersion(Picture& p) { return p.impl().version; }
+}  // namespace
 
 Picture::Picture(Int32 width, Int32 height, Int32 depth) : impl_(std::make_unique<Impl>()) {
   impl_->width = std::max(0, width);
@@ -543,7 +593,7 @@ std::unique_ptr<Graphics> MakeGraphics(Surface* surface) {
 
 void Retarget(Graphics& g, Surface* surface) { g.impl().surface = surface; }
 QImage& TargetImage(Graphics& g) { return g.impl().img(); }
-void Touched(Graphics& g, const QRect& r) { g.impl().surface->touched(r); }
+void Touched(Graphics& g, const QRect& r) { g.impl().drawn(r); }
 QFont Font(const Graphics& g) { return g.impl().qfont(); }
 QColor ForeQColor(const Graphics& g) { return ToQColor(g.impl().fore); }
 

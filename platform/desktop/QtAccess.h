@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,19 @@ struct Surface {
   // Called after every drawing operation with the pixels it may have changed.
   virtual void touched(const QRect& r) = 0;
   virtual QColor clearColor() const { return QColor(255, 255, 255); }
+
+  // An opaque picture last drawn whole and unscaled on the surface, and what
+  // has been drawn over it since: drawing that picture at the same place
+  // again, unchanged, only restores those pixels (a graph's cursor moving over
+  // its chart). Kept only by a surface that says so, and that changes only
+  // through its Graphics or calls ForgetLaid.
+  bool keepsLaid = false;
+  struct Laid {
+    UInt64 picture = 0, version = 0;
+    QRect at;
+    QRegion since;
+  } laid;
+  void ForgetLaid() { laid = Laid{}; }
 };
 
 QString ToQString(const String& s);

@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <deque>
@@ -122,6 +123,15 @@ struct Window::Impl : qtaccess::Surface {
   void setPosition(Int32 l, Int32 t, bool byCode);
   void userResized(QSize s);
   void userMoved(QPoint p);
+  // The window manager's frame around the menu bar and content; known once
+  // the window has been framed on the screen.
+  QMargins frameMargins(bool* known) const;
+  void placeOnScreen(Int32 t, Int32 l, Int32 h, Int32 w);
+  // PlaceOnScreen met a frame not drawn yet: fitted again at the first
+  // exposure, unless code changes the rectangle before.
+  bool fitWhenFramed = false;
+  QPointer<QObject> exposeWatch;
+  void watchFirstExposure();
 
   // Look: the frame's flags and modality, the back colour, the menu bar and
   // the shortcuts of the menus.
@@ -308,6 +318,8 @@ void Window::Impl::setSize(Int32 w, Int32 h, bool byCode) {
   w = clampW(w);
   h = clampH(h);
   if (w == width && h == height) return;
+  // Before its first exposure only the window system moves a window, framing it.
+  if (byCode) fitWhenFramed = false;
   const int dw = w - width, dh = h - height;
   width = w;
   height = h;
@@ -343,12 +355,73 @@ void Window::Impl::setPosition(Int32 l, Int32 t, bool byCode) {
   left = l;
   top = t;
   if (byCode) {
+    fitWhenFramed = false;
     positioned = true;
     pushGeometry();
   }
   if (state != Open) return;
   auto keep = self->shared_from_this();
   Dispatch([&] { WindowEvents::moved(*self); });
+}
+
+QMargins Window::Impl::frameMargins(bool* known) const {
+  const QWindow* handle = topWidget ? topWidget->windowHandle() : nullptr;
+  const QMargins m = handle ? handle->frameMargins() : QMargins();
+  *known = !m.isNull() || (handle && handle->isExposed());
+  return m;
+}
+
+void Window::Impl::placeOnScreen(Int32 t, Int32 l, Int32 h, Int32 w) {
+  const ScreenArea s = AvailableScreenArea();
+  bool known = false;
+  const QMargins f = frameMargins(&known);
+  const Int32 above = f.top() + menuHeight(), below = f.bottom();
+  const Int32 height = std::max(std::min(h, s.Height - above - below), minH);
+  const Int32 width = std::max(std::min(w, s.Width - f.left() - f.right()), minW);
+  // Where the window cannot fit, its title bar and left edge stay on the screen.
+  t = std::max(std::min(t, s.Top + s.Height - below - height), s.Top + above);
+  l = std::max(std::min(l, s.Left + s.Width - f.right() - width), s.Left + f.left());
+  fitWhenFramed = false;
+  self->Top(t);
+  self->Left(l);
+  self->Height(height);
+  self->Width(width);
+  fitWhenFramed = !known;
+  if (fitWhenFramed && topWidget && topWidget->isVisible()) watchFirstExposure();
+}
+
+namespace {
+// Runs a function once, at the first exposure of a window on the screen.
+class ExposeWatch : public QObject {
+public:
+  ExposeWatch(QWindow* w, std::function<void()> f) : QObject(w), f_(std::move(f)) { w->installEventFilter(this); }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Expose && static_cast<QWindow*>(o)->isExposed()) {
+      // After the exposure has been handled: the fit moves the window.
+      QTimer::singleShot(0, parent(), std::move(f_));
+      o->removeEventFilter(this);
+      deleteLater();
+    }
+    return false;
+  }
+
+private:
+  std::function<void()> f_;
+};
+}  // namespace
+
+void Window::Impl::watchFirstExposure() {
+  QWindow* handle = topWidget ? topWidget->windowHandle() : nullptr;
+  if (!handle || exposeWatch) return;
+  // Reached through the widget: the window may be gone by then.
+  exposeWatch = new ExposeWatch(handle, [guard = QPointer<TopWidget>(topWidget)] {
+    if (!guard || !guard->owner_) return;
+    Window::Impl& d = guard->owner_->impl();
+    if (!d.fitWhenFramed || d.state != Open) return;
+    auto keep = d.self->shared_from_this();
+    d.placeOnScreen(d.top, d.left, d.height, d.width);
+    d.fitWhenFramed = false;
+  });
 }
 
 void Window::Impl::userResized(QSize s) {
@@ -535,6 +608,9 @@ Int32 Window::Width() const { return impl_->width; }
 void Window::Width(Int32 v) { impl_->setSize(v, impl_->height, true); }
 Int32 Window::Height() const { return impl_->height; }
 void Window::Height(Int32 v) { impl_->setSize(impl_->width, v, true); }
+void Window::PlaceOnScreen(Int32 top, Int32 left, Int32 height, Int32 width) {
+  impl_->placeOnScreen(top, left, height, width);
+}
 Int32 Window::MinWidth() const { return impl_->minW; }
 void Window::MinWidth(Int32 v) {
   impl_->minW = v;
@@ -627,6 +703,7 @@ void Window::Show() {
   d.visible = true;
   d.pushGeometry();
   d.topWidget->show();
+  if (d.fitWhenFramed) d.watchFirstExposure();
   const QString platform = QGuiApplication::platformName();
   if (platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")) d.topWidget->raise();
   d.topWidget->activateWindow();

@@ -75,6 +75,13 @@ public:
   void Width(Int32 v);
   Int32 Height() const;
   void Height(Int32 v);
+  // Sets Top, Left, Height and Width, in this order, to the rectangle given,
+  // moved and shrunk as little as needed (never below the minimum size) for
+  // the whole window, the window manager's title bar and borders and the menu
+  // bar included, to lie inside the screen's available area. A window whose
+  // frame the window manager has not drawn yet is fitted once more when it
+  // first shows on the screen, unless code moved or sized it in between.
+  void PlaceOnScreen(Int32 top, Int32 left, Int32 height, Int32 width);
   Int32 MinWidth() const;
   void MinWidth(Int32 v);
   Int32 MinHeight() const;

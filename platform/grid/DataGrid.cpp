@@ -46,15 +46,17 @@ void DataGridStyle::Mutate() {
 // Cells, columns, rows
 
 void DataGridCell::changed() const {
-  if (auto core = core_.lock()) core->repaint();
+  if (auto core = core_.lock()) core->cellChanged(this);
 }
 
 void DataGridCell::Text(const String& s) {
+  if (s == text_) return;
   text_ = s;
   changed();
 }
 
 void DataGridCell::Checked(Boolean b) {
+  if (b == checked_) return;
   checked_ = b;
   changed();
 }
@@ -306,14 +308,64 @@ void DataGridCore::scrollToCell(Int32 col, Int32 row) {
 QWidget* DataGridCore::widget() const { return owner ? owner->widget() : nullptr; }
 
 void DataGridCore::repaint() {
-  if (locked) return;
+  if (locked) {
+    lockedRepaintAll = true;
+    return;
+  }
   if (QWidget* w = widget()) gridwidget::Repaint(w);
 }
 
 void DataGridCore::layoutChanged() {
   clampScroll();
-  if (locked) return;
+  if (locked) {
+    lockedRepaintAll = true;
+    return;
+  }
   if (QWidget* w = widget()) gridwidget::Sync(w);
+}
+
+void DataGridCore::cellChanged(const DataGridCell* cell) {
+  if (!locked) {
+    repaint();
+  } else if (!lockedRepaintAll) {
+    lockedCells.insert(cell);
+  }
+}
+
+void DataGridCore::lock(Boolean b) {
+  if (locked == b) return;
+  locked = b;
+  if (b) {
+    lockedRepaintAll = false;
+    lockedCells.clear();
+    return;
+  }
+  const std::unordered_set<const DataGridCell*> cells = std::move(lockedCells);
+  lockedCells.clear();
+  if (lockedRepaintAll || !owner) {
+    layoutChanged();
+    return;
+  }
+  // Only cells changed (the "Value" column at every cursor move): those on
+  // view are drawn again, nothing else.
+  QWidget* w = widget();
+  if (!w || cells.empty()) return;
+  for (Int32 x = 1; x <= columns.Ubound(); ++x)
+    if (cells.count(columns(x)->Header().get())) {
+      gridwidget::Repaint(w);
+      return;
+    }
+  const GridLayout l = layout();
+  const Int32 firstRow = std::max<Int32>(1, vscroll / l.rowH + 1);
+  const Int32 lastRow = std::min<Int32>(rows.Ubound(), (vscroll + std::max(0, l.height - l.headerH)) / l.rowH + 1);
+  for (Int32 y = firstRow; y <= lastRow; ++y)
+    for (Int32 x = 1; x <= rows(y)->Count(); ++x)
+      if (cells.count(rows(y)->cells_(x).get())) {
+        // Held to the cell area, so that the scroll bars are not drawn again.
+        const Rect r = owner->CellBounds(x, y);
+        const Int32 right = std::min(r.Left + r.Width, l.width), bottom = std::min(r.Top + r.Height, l.height);
+        gridwidget::RepaintRect(w, Rect{r.Left, r.Top, right - r.Left, bottom - r.Top});
+      }
 }
 
 // ---------------------------------------------------------------------------
@@ -414,11 +466,7 @@ void DataGrid::HScrollValue(Int32 v) {
 }
 
 Boolean DataGrid::LockDrawing() const { return core_->locked; }
-void DataGrid::LockDrawing(Boolean b) {
-  if (core_->locked == b) return;
-  core_->locked = b;
-  if (!b) core_->layoutChanged();
-}
+void DataGrid::LockDrawing(Boolean b) { core_->lock(b); }
 
 Rect DataGrid::CellBounds(Int32 x, Int32 y) const {
   const GridLayout l = core_->layout();

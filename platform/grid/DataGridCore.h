@@ -4,6 +4,8 @@
 // Internal to platform/grid.
 #include "platform/grid/DataGrid.h"
 
+#include <unordered_set>
+
 class QWidget;
 
 struct GridLayout {
@@ -32,6 +34,10 @@ struct DataGridCore {
 
   Int32 vscroll = 0, hscroll = 0;
   Boolean locked = false;
+  // What changed while drawing was locked: the whole grid, or only these
+  // cells (their text, check mark or style).
+  Boolean lockedRepaintAll = false;
+  std::unordered_set<const DataGridCell*> lockedCells;
 
   // --- structure
   Ref<DataGridRow> newRow();
@@ -75,6 +81,9 @@ struct DataGridCore {
   // A change that alters what is drawn; a layout change also alters scrolling.
   void repaint();
   void layoutChanged();
+  // A change that alters only what one cell draws.
+  void cellChanged(const DataGridCell* cell);
+  void lock(Boolean b);
   QWidget* widget() const;
 };
 
@@ -84,6 +93,7 @@ QWidget* Make(QWidget* parent, DataGrid* owner);
 // Scroll bars, focus policy and a repaint, after a layout change.
 void Sync(QWidget* w);
 void Repaint(QWidget* w);
+void RepaintRect(QWidget* w, const Rect& r);
 // The grid goes: the widget stops calling it.
 void Orphan(QWidget* w);
 }  // namespace gridwidget

@@ -3,6 +3,7 @@
 #include "platform/desktop/QtAccess.h"
 #include "platform/grid/DataGridCore.h"
 
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 using namespace qtaccess;
 
@@ -132,6 +134,10 @@ private:
     update();
   }
   void paintCell(QPainter& p, DataGridCore& core, Int32 x, Int32 y, const QRect& r);
+  // The text as it fits the width in the painter's font, elided at the right.
+  QString elided(const QPainter& p, const QString& text, int width);
+  QHash<std::pair<QString, int>, QString> elided_;
+  QFont elidedFont_;
   void paintHeader(QPainter& p, DataGridCore& core, Int32 x, const QRect& r);
   // The cell under a point, clamped into the grid (for drags).
   void clampedCellAt(QPoint pt, Int32& col, Int32& row) const;
@@ -181,8 +187,19 @@ void GridWidget::paintCell(QPainter& p, DataGridCore& core, Int32 x, Int32 y, co
   if (text.empty()) return;
   p.setPen(selected && g.HasSelectedTextColor() ? ToQColor(g.SelectedTextColor()) : QColor(Qt::black));
   const QRect tr = r.adjusted(3, 0, -3, 0);
-  p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft,
-             p.fontMetrics().elidedText(ToQString(text), Qt::ElideRight, std::max(0, tr.width())));
+  p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft, elided(p, ToQString(text), std::max(0, tr.width())));
+}
+
+QString GridWidget::elided(const QPainter& p, const QString& text, int width) {
+  // The same few texts come back again and again (a playing log's values).
+  if (p.font() != elidedFont_) {
+    elided_.clear();
+    elidedFont_ = p.font();
+  }
+  const auto key = std::make_pair(text, width);
+  if (auto it = elided_.constFind(key); it != elided_.constEnd()) return it.value();
+  if (elided_.size() >= 4096) elided_.clear();
+  return elided_.insert(key, p.fontMetrics().elidedText(text, Qt::ElideRight, width)).value();
 }
 
 void GridWidget::paintHeader(QPainter& p, DataGridCore& core, Int32 x, const QRect& r) {
@@ -198,7 +215,7 @@ void GridWidget::paintHeader(QPainter& p, DataGridCore& core, Int32 x, const QRe
              p.fontMetrics().elidedText(ToQString(text), Qt::ElideRight, std::max(0, tr.width())));
 }
 
-void GridWidget::paintEvent(QPaintEvent*) {
+void GridWidget::paintEvent(QPaintEvent* e) {
   QPainter p(this);
   if (!owner_) {
     p.fillRect(rect(), Qt::white);
@@ -228,6 +245,8 @@ void GridWidget::paintEvent(QPaintEvent*) {
       if (w <= 0 || left >= clip.right() + 1 || left + w <= clip.left()) continue;
       for (Int32 y = firstRow; y <= lastRow; ++y) {
         const QRect r(left, core.rowTop(y, l), w, l.rowH);
+        // Only the cells that need it: a cursor move redraws one column.
+        if (!r.intersects(e->rect())) continue;
         paintCell(p, core, x, y, r);
         p.setPen(lineColor);
         if (g.HorizontalGrid()) p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
@@ -417,6 +436,10 @@ void Sync(QWidget* w) {
 }
 
 void Repaint(QWidget* w) { w->update(); }
+
+void RepaintRect(QWidget* w, const Rect& r) {
+  if (r.Width > 0 && r.Height > 0) w->update(r.Left, r.Top, r.Width, r.Height);
+}
 
 void Orphan(QWidget* w) {
   if (auto* g = dynamic_cast<GridWidget*>(w)) g->owner_ = nullptr;

@@ -6,6 +6,10 @@
 #include "app/PrefsFile.h"
 #include "window/Window1.h"
 
+#include <QWidget>
+
+#include "platform/desktop/QtAccess.h"
+
 using namespace shelltest;
 using testsupport::Fixture;
 using testsupport::ReadFile;
@@ -142,12 +146,12 @@ TEST_F(ShellTest, AHugeSavedRectangleOpensAWindowThatFitsTheScreen) {
   Globe::ReadPrefs();
   const ScreenArea s = AvailableScreenArea();
   Ref<class Window1> w = Window1();
-  EXPECT_EQ(w->Width(), s.Width);
-  EXPECT_EQ(w->Height(), s.Height);
-  // On the screen (where a window manager puts a frame, it may shift it by that).
-  EXPECT_GE(w->Left(), s.Left);
-  EXPECT_GE(w->Top(), s.Top);
-  EXPECT_LT(w->Left(), s.Left + s.Width / 2);
-  EXPECT_LT(w->Top(), s.Top + s.Height / 2);
+  for (int i = 0; i < 5; ++i) DoEvents(-1);  // shown, framed
+  // The whole window, title bar (the offscreen platform's thin frame) and
+  // menu bar included, fills the screen's available area.
+  QWidget* top = qtaccess::Widget(*w);
+  EXPECT_EQ(top->frameGeometry(), QRect(s.Left, s.Top, s.Width, s.Height));
+  EXPECT_LT(w->Height(), top->geometry().height()) << "a menu bar above the content";
+  EXPECT_EQ(top->geometry().bottom(), w->Top() + w->Height() - 1);
   EXPECT_EQ(ReadFile(PrefsPath()), bytes);
 }

@@ -101,10 +101,40 @@ TEST(PlaybackStep, FollowsTheClockOnlyPastTwentyMsOfLag) {
 }
 
 TEST(PlaybackStep, SleepsWhileIdleOrWaitingAndAfterEveryMove) {
-  EXPECT_EQ(PlaybackSleep(PlaybackStep::Idle), 50);
-  EXPECT_GE(PlaybackSleep(PlaybackStep::Wait), 1) << "no spinning without a selected graph";
-  EXPECT_EQ(PlaybackSleep(PlaybackStep::Move), 4);
-  EXPECT_EQ(PlaybackSleep(PlaybackStep::Rebase), 1) << "no spinning while the cursor is held";
-  EXPECT_EQ(PlaybackSleep(PlaybackStep::Follow), 1) << "no spinning between moves";
-  EXPECT_EQ(PlaybackSleep(PlaybackStep::End), 0);
+  const PlaybackView any;
+  EXPECT_EQ(PlaybackSleep(PlaybackStep::Idle, any), 50);
+  EXPECT_GE(PlaybackSleep(PlaybackStep::Wait, any), 1) << "no spinning without a selected graph";
+  EXPECT_EQ(PlaybackSleep(PlaybackStep::Move, any), 4);
+  EXPECT_EQ(PlaybackSleep(PlaybackStep::Rebase, any), 1) << "no spinning while the cursor is held";
+  EXPECT_EQ(PlaybackSleep(PlaybackStep::End, any), 0);
+}
+
+TEST(PlaybackStep, BetweenMovesSleepsUntilTheNextMoveIsDue) {
+  struct Case {
+    Double elapsed, cursor;
+    Int32 maxTime, want;
+  };
+  const Case cases[] = {
+      {0, 0, 20000, 21},          // just moved: the next move in 20 ms
+      {4.3, 0, 20000, 16},        // after the 4 ms sleep of a move
+      {19.5, 0, 20000, 1},        //
+      {20, 0, 20000, 1},          // due, but not yet past the mark
+      {19990, 19985, 20000, 11},  // the span ends before the next move
+      {995, 1000, 20000, 21},     // a cursor ahead of the clock: no longer than a move's wait
+      {10, 0, 5, 1},              // past the span's end: the next pass ends playback
+  };
+  for (const Case& c : cases) {
+    PlaybackView v;
+    v.play = v.graphSelected = true;
+    v.elapsed = c.elapsed;
+    v.cursor = c.cursor;
+    v.maxTime = c.maxTime;
+    const Int32 ms = PlaybackSleep(PlaybackStep::Follow, v);
+    EXPECT_EQ(ms, c.want) << c.elapsed << " " << c.cursor;
+    // Waking then, the pass moves the cursor or ends playback: one wake per move.
+    v.elapsed += ms;
+    if (c.cursor + 20 - c.elapsed <= 20) {
+      EXPECT_NE(NextPlaybackStep(v), PlaybackStep::Follow) << c.elapsed << " " << c.cursor;
+    }
+  }
 }

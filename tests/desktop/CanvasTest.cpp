@@ -221,4 +221,68 @@ TEST(Canvas, AResizedCanvasKeepsItsGraphicsAndPaintsAgain) {
   EXPECT_EQ(w->paints, before + 1);
 }
 
+TEST(Canvas, APictureDrawnAgainWhereItLiesRestoresWhatWasDrawnOverIt) {
+  auto w = WindowAccessor<CanvasWin>();
+  const Ref<Canvas> c = w->C();
+  QApplication::processEvents();  // painted once
+  Graphics& g = c->GetGraphics();
+  // A chart-like picture the size of the canvas, with a pattern everywhere.
+  auto pic = New<Picture>(100, 80);
+  QImage& pixels = qtaccess::Image(*pic);
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 100; ++x) pixels.setPixel(x, y, qRgb(x * 2, y * 3, (x + y) % 256));
+  qtaccess::PictureChanged(*pic);
+  const QImage& surface = qtaccess::CanvasSurface(*c);
+  auto shows = [&](const QImage& want) {
+    return surface.copy(0, 0, 100, 80) == want.convertToFormat(surface.format());
+  };
+
+  // A cursor's line and label over the picture, then the picture again.
+  g.DrawPicture(pic, 0, 0);
+  ASSERT_TRUE(shows(pixels));
+  for (Int32 x : {30, 31, 60}) {
+    g.ForeColor(RGB(255, 255, 255));
+    g.DrawLine(x, 0, x, 79);
+    g.FillRect(x - 8, 70, 16, 10);
+    g.ForeColor(RGB(0, 0, 0));
+    g.DrawString("5.0", x - 6, 78, 0, false);
+    EXPECT_FALSE(shows(pixels));
+    g.DrawPicture(pic, 0, 0);
+    EXPECT_TRUE(shows(pixels)) << x;
+  }
+  // Only what was drawn over it comes back: a pixel changed behind the
+  // drawing's back stays (what no Graphics of the canvas may do).
+  QImage& raw = qtaccess::CanvasSurface(*c);
+  raw.setPixel(5, 5, qRgb(1, 2, 3));
+  g.DrawLine(50, 0, 50, 79);
+  g.DrawPicture(pic, 0, 0);
+  EXPECT_EQ(raw.pixel(5, 5), qRgb(1, 2, 3));
+  EXPECT_EQ(raw.pixel(50, 40), pixels.pixel(50, 40));
+
+  // A changed picture, another picture, another place, a resized canvas, a
+  // paint event's own drawing: each shows in full.
+  pic->GetGraphics().ForeColor(RGB(9, 9, 9));
+  pic->GetGraphics().FillRect(0, 0, 100, 40);
+  g.DrawPicture(pic, 0, 0);
+  EXPECT_TRUE(shows(pixels));
+  auto other = New<Picture>(100, 80);
+  other->GetGraphics().ForeColor(RGB(200, 100, 0));
+  other->GetGraphics().FillRect(0, 0, 100, 80);
+  g.DrawPicture(other, 0, 0);
+  EXPECT_TRUE(shows(qtaccess::Image(*other)));
+  g.DrawPicture(pic, 0, 0);
+  g.DrawPicture(pic, 1, 0);
+  EXPECT_EQ(QColor(surface.pixel(1, 60)), QColor(pixels.pixel(0, 60)));
+  g.DrawPicture(pic, 0, 0);
+  EXPECT_TRUE(shows(pixels));
+  c->Height(90);
+  c->Height(80);
+  g.DrawPicture(pic, 0, 0);
+  EXPECT_TRUE(shows(pixels));
+  c->Refresh(false);
+  QApplication::processEvents();  // the paint event fills a corner blue
+  g.DrawPicture(pic, 0, 0);
+  EXPECT_TRUE(shows(pixels));
+}
+
 }  // namespace

@@ -7,6 +7,9 @@
 #include "platform/grid/DataGrid.h"
 
 #include <QApplication>
+#include <QPaintEvent>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
@@ -249,6 +252,70 @@ TEST(DataGrid, DrawsRowColoursSelectionSwatchesAndCheckBoxes) {
   };
   EXPECT_GT(dark(1), 3);
   EXPECT_EQ(dark(2), 0);
+}
+
+namespace {
+// The areas that a widget and its children repaint.
+struct PaintLog : QObject {
+  std::vector<std::pair<QObject*, QRect>> painted;
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() == QEvent::Paint) painted.push_back({o, static_cast<QPaintEvent*>(e)->rect()});
+    return false;
+  }
+};
+}  // namespace
+
+TEST(DataGrid, ALockedBatchOfCellChangesRedrawsOnlyTheChangedCellsOnView) {
+  auto w = OpenGridWin(30);
+  auto g = w->Grid();
+  QWidget* grid = W(*g);
+  auto* vbar = grid->findChild<QScrollBar*>();
+  ASSERT_TRUE(vbar && vbar->isVisible());
+  PaintLog log;
+  grid->installEventFilter(&log);
+  vbar->installEventFilter(&log);
+  QApplication::processEvents();
+
+  auto batch = [&](const std::function<void()>& changes) {
+    QApplication::processEvents();
+    log.painted.clear();
+    g->LockDrawing(true);
+    changes();
+    g->LockDrawing(false);
+    QApplication::processEvents();
+  };
+  // New text in one cell on view, the same text in another, new text in a
+  // row scrolled out of view: only the first is drawn again.
+  batch([&] {
+    g->CellText(3, 2, "changed");
+    g->CellText(3, 3, "row 3");
+    g->CellText(3, 25, "out of view");
+  });
+  const Rect cell = g->CellBounds(3, 2);
+  ASSERT_EQ(log.painted.size(), 1u);
+  EXPECT_EQ(log.painted[0].first, grid);
+  EXPECT_EQ(log.painted[0].second, QRect(cell.Left, cell.Top, cell.Width, cell.Height));
+  // What shows is what a full drawing shows.
+  const QImage shown = grid->screen()->grabWindow(grid->window()->winId()).toImage();
+  const QImage whole = Grab(*g);
+  const QPoint at = grid->mapTo(grid->window(), QPoint(0, 0));
+  EXPECT_TRUE(shown.copy(QRect(at, whole.size())) == whole.convertToFormat(shown.format()));
+  EXPECT_EQ(g->CellText(3, 25), "out of view");
+
+  batch([&] { g->CellText(3, 2, "changed"); });
+  EXPECT_TRUE(log.painted.empty()) << "nothing changed";
+
+  // A change beyond the cells draws the whole grid, as before.
+  batch([&] {
+    g->CellText(3, 4, "four");
+    g->Cols(3);
+    g->Column(2)->Width(30);
+  });
+  ASSERT_FALSE(log.painted.empty());
+  EXPECT_EQ(log.painted[0].second, grid->rect());
+  batch([&] { g->Column(3)->Header()->Text("Named"); });
+  ASSERT_FALSE(log.painted.empty());
+  EXPECT_EQ(log.painted[0].second, grid->rect());
 }
 
 TEST(DataGrid, ClicksToggleCheckBoxesOrSelectCells) {

@@ -2,6 +2,7 @@
 // stepping, playback, zoom with re-centring, and the graph panels' keys.
 #include "tests/window/CursorFixture.h"
 
+#include <QScrollBar>
 #include <sys/stat.h>
 #include <QTest>
 
@@ -452,6 +453,72 @@ TEST_F(CommandsTest, ZoomOutAtTheEndKeepsTheCursorsMoment) {
   EXPECT_EQ(Globe::Start + w->CurTime, 50000);
   EXPECT_EQ(Globe::Start, w->Scroll1()->Value());
   EXPECT_LE(w->CurTime, Globe::MaxTime);
+}
+
+TEST_F(CommandsTest, AfterEveryZoomTheSpanBarShowsTheSpanStartNearBothEnds) {
+  Load();  // 60 s
+  w->GSel = w->G(1);
+  const Ref<ScrollBar> bar = w->Scroll1();
+  auto* arrows = static_cast<QScrollBar*>(qtaccess::Widget(*bar));
+  ASSERT_TRUE(arrows);
+  const struct {
+    const char* what;
+    Int32 span, start, cursor;
+    const char* word;
+    Int32 wantSpan, wantStart;
+  } cases[] = {
+      // The described example: the middle of 18 s around 59 s would start at
+      // 50 s, past the bar's 42 s for the narrower span.
+      {"zoom in at the end", 20000, 40000, 19000, "ZoomIn", 18000, 42000},
+      {"reset at the end", 10000, 50000, 9000, "ResetZoom", 20000, 40000},
+      {"zoom out at the end", 18000, 42000, 17000, "ZoomOut", 20000, 40000},
+      {"zoom in at the start", 20000, 0, 1000, "ZoomIn", 18000, 0},
+      {"reset at the start", 10000, 3000, 1000, "ResetZoom", 20000, 0},
+      {"zoom out at the start", 18000, 2000, 3000, "ZoomOut", 20000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Globe::MaxTime = c.span;
+    Globe::Zoom = c.span != 20000;
+    w->Redraw();
+    bar->Value(c.start);
+    ASSERT_EQ(Globe::Start, c.start);
+    w->SetTime(c.cursor);
+    w->PCommand(c.word, 0);
+    EXPECT_EQ(Globe::MaxTime, c.wantSpan);
+    EXPECT_EQ(Globe::Start, c.wantStart);
+    EXPECT_EQ(bar->Value(), Globe::Start);
+    EXPECT_EQ(bar->Maximum(), 60000 - c.wantSpan);
+    EXPECT_EQ(Globe::Start + w->CurTime, c.start + c.cursor) << "the cursor keeps its moment";
+    EXPECT_EQ(Globe::Files(1)->Items(1)->FVals(0), 0) << "cut from the new start";
+    // The next click on an arrow of the bar moves on from the start shown.
+    arrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(Globe::Start, std::min(c.wantStart + 100, 60000 - c.wantSpan));
+    arrows->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    arrows->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(Globe::Start, std::max(0, std::min(c.wantStart + 100, 60000 - c.wantSpan) - 200));
+    EXPECT_EQ(bar->Value(), Globe::Start);
+    bar->Value(0);
+  }
+}
+
+TEST_F(CommandsTest, AZoomThatLeavesTheSpanBarWhereItIsCutsTheLogsToTheNewSpan) {
+  Load();  // 60 s, samples every 10 ms
+  w->GSel = w->G(1);
+  const Ref<Item> time = Globe::Files(1)->Items(1), alpha = Globe::Files(1)->Items(2);
+  // The cursor near the start: the span stays at 0 and the bar does not move,
+  // so no scroll handler cuts the logs.
+  for (const char* word : {"ZoomIn", "ResetZoom", "ZoomIn", "ZoomIn", "ZoomOut"}) {
+    SCOPED_TRACE(word);
+    w->SetTime(1000);
+    w->PCommand(word, 0);
+    ASSERT_EQ(Globe::Start, 0);
+    ASSERT_EQ(w->Scroll1()->Value(), 0);
+    // The samples from 0 to the span's end, every 10 ms.
+    EXPECT_EQ(time->FVals.Count(), Globe::MaxTime / 10 + 1);
+    EXPECT_EQ(alpha->FVals.Count(), time->FVals.Count());
+  }
+  EXPECT_EQ(Globe::MaxTime, 18000);
 }
 
 TEST_F(CommandsTest, ZoomLimits) {

@@ -28,7 +28,8 @@ TEST_F(CursorTest, PlaybackFollowsTheClockPastTwentyMsAndStopsAtTheSpansEnd) {
     Int32 sleep;
     Double cursor;
   };
-  const Step steps[] = {{10, 1, 0},        {20, 1, 0},        {20.5, 4, 20.5},    {40.5, 1, 20.5},
+  // Between moves the loop sleeps until the next one is due.
+  const Step steps[] = {{10, 11, 0},       {20, 1, 0},        {20.5, 4, 20.5},    {40.5, 1, 20.5},
                         {40.75, 4, 40.75}, {19999, 4, 19999}, {19999.5, 1, 19999}};
   for (const Step& s : steps) {
     in.nowMs = start + s.elapsed;
@@ -145,6 +146,43 @@ TEST_F(CursorTest, ThePlaybackThreadPlaysToTheEndAndEndsWhenQuitting) {
 
   Globe::Quitting = true;
   EXPECT_TRUE(RunUntil([&] { return thread->State() == Thread::NotRunning; }));
+}
+
+TEST_F(CursorTest, AZoomDuringRealPlaybackKeepsTheCursorsMoment) {
+  // 120 s: the real playback thread and clock, from 12 s into a 20 s span.
+  auto w = Loaded({"Alpha"}, {12001});
+  const Ref<Graph> g = w->GSel;
+  const Ref<ToolBar> kt = w->KT();
+  auto clock = [] { return Microseconds() / 1000; };
+  auto moment = [&] { return Globe::Start + g->CurTime; };
+  w->SetTime(12000);
+  w->PCommand("Play", 0);
+  ASSERT_TRUE(RunUntil([&] { return g->CurTime > 12000; }));
+
+  // Each word moves the span start, so playback that went on from the
+  // cursor's old time would jump by the span's move (6 s, then 1 s back).
+  const struct {
+    const char* word;
+    bool toolbar;
+  } words[] = {{"ZoomIn", true}, {"ResetZoom", false}, {"ZoomOut", true}};
+  for (const auto& c : words) {
+    SCOPED_TRACE(c.word);
+    ASSERT_TRUE(Globe::Play);
+    const Int32 start = Globe::Start;
+    const Double before = moment();
+    const Double t0 = clock();
+    if (c.toolbar) w->KT_Action(*kt, c.word, "");
+    else w->PCommand(c.word, 0);
+    ASSERT_NE(Globe::Start, start);
+    EXPECT_NEAR(moment(), before, 1) << "the zoom itself keeps the moment";
+    const Double placed = g->CurTime;
+    ASSERT_TRUE(RunUntil([&] { return g->CurTime != placed; }));
+    // From the zoom on the cursor advances with the clock, never further.
+    const Double advanced = moment() - before;
+    EXPECT_GE(advanced, 19) << "no jump back";
+    EXPECT_LE(advanced, clock() - t0 + 1) << "no jump ahead";
+  }
+  w->PCommand("Play", 0);
 }
 
 TEST_F(CursorTest, TheSpanBarMovesTheSpanAndTheLogBarShiftsTheCurrentLog) {

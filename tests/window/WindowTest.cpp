@@ -8,9 +8,24 @@
 #include "platform/desktop/Responder.h"
 #include "tests/support/TempHome.h"
 
+#include <QWidget>
+#include <QWindow>
+
+#include <functional>
+
+#include "platform/desktop/QtAccess.h"
+
 using namespace windowtest;
 
 namespace {
+
+// The whole window on the screen: its frame, menu bar and content.
+QRect FrameOf(Window& w) { return qtaccess::Widget(w)->frameGeometry(); }
+
+// Lets the window show on the screen, framed as the platform frames it.
+void LetItShow() {
+  for (int i = 0; i < 5; ++i) DoEvents(-1);
+}
 
 struct Designed {
   const char* name;
@@ -243,13 +258,14 @@ TEST_F(WindowTest, SavedRectangleIsRestoredOnlyWithTopAndLeftOfAtLeastOne) {
   };
   const Case cases[] = {
       {{0, 50, 500, 700}, false},  {{50, 0, 500, 700}, false}, {{-5, 50, 500, 700}, false},
-      {{50, -5, 500, 700}, false}, {{1, 1, 500, 700}, true},   {{40, 60, 480, 640}, true},
+      {{50, -5, 500, 700}, false}, {{30, 10, 500, 700}, true}, {{40, 60, 480, 640}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.rect));
     Globe::ResetState();
     Save(c.rect);
     auto w = Main();
+    LetItShow();
     if (c.restored) {
       EXPECT_EQ(w->Top(), c.rect.top);
       EXPECT_EQ(w->Left(), c.rect.left);
@@ -268,35 +284,51 @@ TEST_F(WindowTest, SavedRectangleIsRestoredOnlyWithTopAndLeftOfAtLeastOne) {
   }
 }
 
-TEST_F(WindowTest, ARestoredRectangleIsFittedToTheScreen) {
+TEST_F(WindowTest, ARestoredRectangleIsFittedToTheScreenWithItsMenuBar) {
   const ScreenArea s = AvailableScreenArea();
   ASSERT_GT(s.Width, 200);
   ASSERT_GT(s.Height, 200);
+  const QRect screen(s.Left, s.Top, s.Width, s.Height);
+  // The frame that each rectangle gets, from the window manager's margins f
+  // (the offscreen platform's thin frame) and the menu bar's height m.
   struct Case {
     const char* what;
     Int32 top, left, height, width;
-    Int32 wantTop, wantLeft, wantHeight, wantWidth;
+    std::function<QRect(QMargins f, Int32 m)> frame;
   };
   const Case cases[] = {
-      // A damaged preferences file: every start would ask for a 4 GB window picture.
-      {"huge", 1, 1, 32767, 32767, s.Top, s.Left, s.Height, s.Width},
-      {"off the right and bottom", s.Top + s.Height - 50, s.Left + s.Width - 60, 150, 160, s.Top + s.Height - 150,
-       s.Left + s.Width - 160, 150, 160},
-      {"wider than the screen", 10, 20, 100, s.Width + 300, 10, s.Left, 100, s.Width},
-      {"below the minimum", 10, 20, 5, 5, 10, 20, 64, 64},
+      // A damaged preferences file: every start would ask for a 4 GB window
+      // picture, and the menus would lie above the screen.
+      {"huge", 1, 1, 32767, 32767, [&](QMargins, Int32) { return screen; }},
+      {"off the right and bottom", s.Top + s.Height - 50, s.Left + s.Width - 60, 150, 160,
+       [&](QMargins f, Int32 m) {
+         return QRect(s.Left + s.Width - 160 - f.left() - f.right(), s.Top + s.Height - 150 - m - f.top() - f.bottom(),
+                      160 + f.left() + f.right(), 150 + m + f.top() + f.bottom());
+       }},
+      {"menu bar above the screen", s.Top + 1, s.Left + 20, 100, s.Width + 300,
+       [&](QMargins f, Int32 m) { return QRect(s.Left, s.Top, s.Width, 100 + m + f.top() + f.bottom()); }},
+      {"below the minimum", s.Top + 200, s.Left + 20, 5, 5,
+       [&](QMargins f, Int32 m) {
+         return QRect(s.Left + 20 - f.left(), s.Top + 200 - m - f.top(), 64 + f.left() + f.right(),
+                      64 + m + f.top() + f.bottom());
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Globe::ResetState();
     Save({c.top, c.left, c.height, c.width});
     auto w = Main();
-    EXPECT_EQ(w->Top(), c.wantTop);
-    EXPECT_EQ(w->Left(), c.wantLeft);
-    EXPECT_EQ(w->Height(), c.wantHeight);
-    EXPECT_EQ(w->Width(), c.wantWidth);
-    // The kept values stay those that were read until the window moves.
+    // Fitting the window as it opens stores nothing.
     EXPECT_EQ(Globe::WinHeight, c.height);
     EXPECT_EQ(Globe::WinWidth, c.width);
+    LetItShow();
+    const QRect frame = FrameOf(*w);
+    QWidget* top = qtaccess::Widget(*w);
+    const QMargins f = top->windowHandle()->frameMargins();
+    const Int32 m = top->geometry().height() - w->Height();
+    EXPECT_GT(m, 0) << "a menu bar above the content";
+    EXPECT_EQ(frame, c.frame(f, m));
+    EXPECT_TRUE(screen.contains(frame));
     w->Close();
   }
 }
