@@ -118,20 +118,14 @@ private:
       tab = std::min(line.find('\t', k), line.size());
       named += tab > k;
     }
-    if (!frame_.CanPad(named)) {
-      frame_.NoteDroppedHeader(named);
-      return;
-    }
-    const size_t items = static_cast<size_t>(frame_.Log().Items.Ubound()) + named;
-    if (!frame_.Affords(items, frame_.SamplesAfterHeader(items), named, line.size())) return;
-    frame_.CountHeader();
+    if (!frame_.TakeHeader(named, line.size())) return;
     dataSinceHeader_ = false;
     for (;;) {
       const size_t tab = line.find('\t', start);
       const std::string_view name = line.substr(start, tab == line.npos ? line.npos : tab - start);
       if (!name.empty()) {
         auto item = NewChannel(name, true);
-        frame_.AddHeaderChannel(item, items);
+        frame_.AddHeaderChannel(item);
         columns_.push_back(&item->Vals);
       } else if (tab != line.npos) {
         columns_.push_back(nullptr);

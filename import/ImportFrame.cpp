@@ -110,10 +110,19 @@ void Frame::AppendChannel(const Ref<Item>& item, size_t more) {
   file_->Items.Append(item);
 }
 
-void Frame::NoteDroppedHeader(size_t channels) {
-  if (dropped_ == 0) droppedAt_ = lines_;
-  ++dropped_;
-  droppedChannels_ += static_cast<Int64>(channels);
+bool Frame::TakeHeader(size_t channels, size_t lineBytes) {
+  // All padding zeros together stay within the text's size in bytes.
+  if (DataLines() > 0 && channels > padBudget_ / DataLines()) {
+    if (dropped_ == 0) droppedAt_ = lines_;
+    ++dropped_;
+    droppedChannels_ += static_cast<Int64>(channels);
+    return false;
+  }
+  const size_t items = static_cast<size_t>(file_->Items.Ubound()) + channels;
+  if (!Affords(items, DataLines() + LinesAfterHeader(items), channels, lineBytes)) return false;
+  ++headers_;
+  headerItems_ = items;
+  return true;
 }
 
 void Frame::Fail(String message) {

@@ -139,38 +139,33 @@ public:
   Frame& operator=(const Frame&) = delete;
 
   bool Ok() const { return ok_; }
-  File& Log() { return *file_; }
   // Appends the time channel's sample of a data line whose time value is v.
   void AppendTime(Double v) { time_->Vals.Append(timeBase_.Sample(v)); }
   // Data lines read so far.
   size_t DataLines() const { return time_->Vals.size(); }
-  // Counts a line that named channels: neither it nor a data line is skipped.
-  void CountHeader() { ++headers_; }
 
   // Whether a log of `items` items (the time channel included) of `lines`
   // samples each, with `channels` channels still to make whose names take
   // nameBytes, fits in the memory the machine can give. When not, the import
   // fails with a message and reads no further.
   bool Affords(size_t items, size_t lines, size_t channels = 0, size_t nameBytes = 0);
-  // Samples an item can hold when a header line being read makes the log's
-  // items `items`.
-  size_t SamplesAfterHeader(size_t items) const { return DataLines() + LinesAfterHeader(items); }
   // The text's line ends, plus one: no item holds more samples.
   size_t LineBound() const { return lineBound_; }
   // Appends a channel item to the log, its samples reserved for every line of
   // the text. A channel that appears after data lines were read gets a 0 for
   // each of them, so every item holds as many samples as the time channel.
   void AddChannel(const Ref<Item>& item) { AppendChannel(item, lineBound_); }
-  // The same for a channel named by the header line being read: a data line
-  // there has a separator or line end per item, so the text from the header
-  // on holds at most (its bytes / items) more data lines.
-  void AddHeaderChannel(const Ref<Item>& item, size_t items) { AppendChannel(item, LinesAfterHeader(items)); }
-  // Whether `channels` more channels can be padded: all padding zeros
-  // together stay within the text's size in bytes, so that a damaged log
-  // cannot make the import's memory grow with the square of its size.
-  bool CanPad(size_t channels) const { return DataLines() == 0 || channels <= padBudget_ / DataLines(); }
-  // Notes a header line left out because its channels could not be padded.
-  void NoteDroppedHeader(size_t channels);
+  // Whether the header line being read, of lineBytes bytes, that names
+  // `channels` channels is taken (then each comes with AddHeaderChannel): not
+  // when its channels cannot be padded, so that a damaged log cannot make the
+  // import's memory grow with the square of its size (the line is left out
+  // and the user told), nor when they would not fit in memory (the import
+  // fails). A line taken is neither data nor skipped.
+  bool TakeHeader(size_t channels, size_t lineBytes);
+  // The same as AddChannel for a channel of the header line taken: a data
+  // line there has a separator or line end per item, so the text from the
+  // header on holds at most (its bytes / items) more data lines.
+  void AddHeaderChannel(const Ref<Item>& item) { AppendChannel(item, LinesAfterHeader(headerItems_)); }
 
   // Opens the progress window "Opening File" and lets pending events run once.
   void ShowProgress();
@@ -228,6 +223,7 @@ private:
   Int64 lines_ = 0;
   Int64 endsPassed_ = 0;  // line ends that the scan has passed
   Int64 headers_ = 0;
+  size_t headerItems_ = 0;  // the log's items with those of the header line taken
   Int64 dropped_ = 0, droppedChannels_ = 0, droppedAt_ = 0;
   Int64 memoryBudget_ = 0;      // bytes a log may take; below 0 none fits
   Int64 memoryAvailable_ = -1;  // -1: no bound known

@@ -117,20 +117,14 @@ private:
   // Every field from 2 on names one channel after its last ".".
   void Header(std::string_view line) {
     const size_t channels = static_cast<size_t>(std::count(line.begin(), line.end(), ','));
-    if (!frame_.CanPad(channels)) {
-      frame_.NoteDroppedHeader(channels);
-      return;
-    }
-    const size_t items = 1 + vals_.size() + channels;
-    if (!frame_.Affords(items, frame_.SamplesAfterHeader(items), channels, line.size())) return;
-    frame_.CountHeader();
+    if (!frame_.TakeHeader(channels, line.size())) return;
     dataSinceHeader_ = false;
     size_t start = line.find(',') + 1;
     for (;;) {
       const size_t comma = line.find(',', start);
       const std::string_view field = line.substr(start, comma == line.npos ? line.npos : comma - start);
       auto item = NewChannel(LastPart(field, '.'), true);
-      frame_.AddHeaderChannel(item, items);
+      frame_.AddHeaderChannel(item);
       vals_.push_back(&item->Vals);
       YieldToNextThread();
       if (comma == line.npos) break;
