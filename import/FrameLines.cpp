@@ -20,7 +20,7 @@ constexpr size_t MarkerBytes(LineEnd marker) { return marker == LineEnd::LF ? 1 
 // it. Returns npos when none follows (a CR or LF outside a CR LF pair is an
 // ordinary byte in CRLF texts).
 template <LineEnd Marker>
-size_t FindLineEnd(std::string_view text, size_t pos, size_t* next) {
+[[gnu::always_inline]] inline size_t FindLineEnd(std::string_view text, size_t pos, size_t* next) {
   const char* base = text.data();
   const size_t n = text.size();
   for (size_t q = pos; q < n;) {

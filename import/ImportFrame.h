@@ -116,8 +116,8 @@ public:
   virtual ~LineHandler() = default;
   // Reads a line; ended is false for the bytes after the last line end.
   virtual void Line(std::string_view line, bool ended) = 0;
-  // True while no later line can change what a line means: then workers may
-  // read the rest.
+  // True when workers may read on from the next line: what a line means is
+  // settled until a line that changes it, at which slicers stop.
   virtual bool Settled() const = 0;
   // The channels' samples, in the order of the columns that slicers write
   // after the time channel's.
