@@ -173,9 +173,10 @@ public:
   // Hands every line from byte `from` on to the handler's Line, yielding once
   // after each; the bytes after the last line end, when there are any, come
   // last with ended false (the importer reads them only when they hold a
-  // whole line). Once the handler is settled after a line, and the rest is
-  // large enough, workers read the rest with the handler's slicers, as far
-  // as a line that changes the layout, which line-by-line reading takes up.
+  // whole line). Once the handler is settled (from the start, or after a
+  // line) and the rest is large enough, workers read the rest with the
+  // handler's slicers, as far as a line that changes the layout, which
+  // line-by-line reading takes up.
   // Either way the log is the one that line-by-line reading makes.
   void ReadLines(size_t from, LineHandler& handler);
   // Passes over the line at `from` unread; returns where the next one starts
