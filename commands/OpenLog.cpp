@@ -27,9 +27,9 @@ void PublishLog(const Ref<File>& log) {
   Globe::Files.Append(log);
 }
 
-bool OpenLog(LogFormat format, std::string_view text, const String* fileName, const ImportProgress& progress,
+bool OpenLog(LogFormat format, const LogSource& log, const String* fileName, const ImportProgress& progress,
              String* message) {
-  const ImportResult read = ImportLog(format, text, fileName, progress);
+  const ImportResult read = ImportLog(format, log, fileName, progress);
   if (message) *message = read.Message;
   PublishLog(read.Log);
   return read.Log != nil;
@@ -44,10 +44,7 @@ OpenedLogFile ReadLogFile(FolderItem& file, const ImportProgress& progress) {
     opened.Readable = true;
     opened.Format = DetectLogFormat(*slices);
     if (opened.Format == LogFormat::Unknown) return opened;
-    const ImportResult read = ImportLog(opened.Format, *slices, &name, progress);
-    opened.Message = read.Message;
-    PublishLog(read.Log);
-    opened.Added = read.Log != nil;
+    opened.Added = OpenLog(opened.Format, *slices, &name, progress, &opened.Message);
     return opened;
   }
   // Not a regular file (a pipe, a device): read whole, as far as the memory

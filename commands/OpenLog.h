@@ -14,10 +14,11 @@ void FitSpan(Double logLength);
 // and appends it to Globe::Files, in that order. Nil: nothing.
 void PublishLog(const Ref<File>& log);
 
-// Reads text with the importer of the format and publishes the log it made.
-// Returns whether a log was added. *message, when given, gets what the user
-// must be told about the log (ImportResult::Message; empty for nothing).
-bool OpenLog(LogFormat format, std::string_view text, const String* fileName, const ImportProgress& progress = {},
+// Reads a log (a text, or a file by slices) with the importer of the format
+// and publishes the log it made. Returns whether a log was added. *message,
+// when given, gets what the user must be told about the log
+// (ImportResult::Message; empty for nothing).
+bool OpenLog(LogFormat format, const LogSource& log, const String* fileName, const ImportProgress& progress = {},
              String* message = nullptr);
 
 // What opening a log file came to.

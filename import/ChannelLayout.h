@@ -44,5 +44,5 @@ Table OldLayout();
 // then data lines ending with CR LF whose column 2 ends with the time in
 // seconds and whose data words the table decodes. No log for a table without
 // rows.
-ImportResult ImportLoggerRecording(std::string_view text, const String* fileName, layout::Table table,
+ImportResult ImportLoggerRecording(const LogSource& log, const String* fileName, layout::Table table,
                                    const ImportProgress& progress = {});

@@ -37,25 +37,26 @@ bool SplitData(std::string_view line, size_t columns, Double* values, std::strin
   return !std::memchr(p + 1, '\t', static_cast<size_t>(end - p - 1));
 }
 
-Double TimeValue(std::string_view timeField) { return ReadValue(LastPart(timeField, ' ')); }
+// Time values are in ms; the first data line sets the time base, whatever it reads.
+constexpr TimeRule kDealerTime{.MsPerUnit = 1};
 
-class DealerReader {
+class DealerReader final : public LineHandler {
 public:
-  explicit DealerReader(Frame& frame) : frame_(frame), time_(frame.TimeVals()) {}
+  explicit DealerReader(Frame& frame) : frame_(frame) {}
 
-  void Line(std::string_view line, bool ended) {
+  void Line(std::string_view line, bool ended) override {
     if (Skipped(line)) return;
     if (Data(line)) return;
     if (IsHeader(line, ended)) Header(line);
   }
 
   // Settled once a data line follows the last header line.
-  bool Settled() const { return dataSinceHeader_; }
-  std::vector<Array<Double>*> Arrays() {
-    std::vector<Array<Double>*> a{&time_};
+  bool Settled() const override { return dataSinceHeader_; }
+  std::vector<Array<Double>*> Channels() override {
+    std::vector<Array<Double>*> a;
     slots_.clear();
     for (Array<Double>* c : columns_) {
-      slots_.push_back(c ? static_cast<Int32>(a.size()) : 0);
+      slots_.push_back(c ? static_cast<Int32>(a.size() + 1) : 0);
       if (c) a.push_back(c);
     }
     return a;
@@ -63,49 +64,32 @@ public:
 
   // One worker's reading: a data line's time value and samples at its row; a
   // header line that is not a data line stops the slice.
-  class Slicer {
+  class DealerSlicer final : public Slicer {
   public:
-    Slicer(Double* const* columns, const std::vector<Int32>& slots)
+    DealerSlicer(Double* const* columns, const std::vector<Int32>& slots)
         : cols_(columns), slots_(slots), values_(slots.size()) {}
-    LineKind Parse(std::string_view line, bool ended, size_t row) {
+    LineKind Parse(std::string_view line, bool ended, size_t row) override {
       if (Skipped(line)) return LineKind::Skip;
       std::string_view timeField;
       if (SplitData(line, values_.size(), values_.data(), &timeField)) {
-        cols_[0][row] = TimeValue(timeField);
+        cols_[0][row] = LastWordValue(timeField);
         for (size_t k = 0; k < values_.size(); ++k)
           if (slots_[k] > 0) cols_[slots_[k]][row] = values_[k];
         return LineKind::Data;
       }
       return IsHeader(line, ended) ? LineKind::Stop : LineKind::Skip;
     }
-    void Flush(size_t) {}
 
   private:
     Double* const* cols_;
     const std::vector<Int32>& slots_;
     std::vector<Double> values_;
   };
-  Slicer MakeSlicer(Double* const* columns) const { return Slicer(columns, slots_); }
-
-  // The time values that the workers left in rows [from, to), made samples.
-  void TakeTimes(size_t from, size_t to) {
-    Double* t = time_.data();
-    for (size_t i = from; i < to; ++i) {
-      t[i] = TimeSample(t[i]);
-      if ((i & 4095) == 0) YieldToNextThread();
-    }
+  std::unique_ptr<Slicer> MakeSlicer(Double* const* columns) const override {
+    return std::make_unique<DealerSlicer>(columns, slots_);
   }
 
 private:
-  Double TimeSample(Double v) {
-    if (!baseSet_) {
-      base_ = v;
-      baseSet_ = true;
-      return 0;
-    }
-    return v - base_;
-  }
-
   // Reads a data line; false (reading nothing) for another field count.
   bool Data(std::string_view line) {
     const size_t columns = columns_.size();
@@ -113,7 +97,7 @@ private:
     std::string_view timeField;
     if (!SplitData(line, columns, values_.data(), &timeField)) return false;
     dataSinceHeader_ = true;
-    time_.Append(TimeSample(TimeValue(timeField)));
+    frame_.AppendTime(LastWordValue(timeField));
     YieldToNextThread();
     for (size_t k = 0; k < columns; ++k) {
       if (Array<Double>* vals = columns_[k]) vals->Append(values_[k]);
@@ -134,20 +118,14 @@ private:
       tab = std::min(line.find('\t', k), line.size());
       named += tab > k;
     }
-    if (!frame_.CanPad(named)) {
-      frame_.NoteDroppedHeader(named);
-      return;
-    }
-    const size_t items = static_cast<size_t>(frame_.Log().Items.Ubound()) + named;
-    if (!frame_.Affords(items, frame_.SamplesAfterHeader(items), named, line.size())) return;
-    frame_.CountHeader();
+    if (!frame_.TakeHeader(named, line.size())) return;
     dataSinceHeader_ = false;
     for (;;) {
       const size_t tab = line.find('\t', start);
       const std::string_view name = line.substr(start, tab == line.npos ? line.npos : tab - start);
       if (!name.empty()) {
         auto item = NewChannel(name, true);
-        frame_.AddHeaderChannel(item, items);
+        frame_.AddHeaderChannel(item);
         columns_.push_back(&item->Vals);
       } else if (tab != line.npos) {
         columns_.push_back(nullptr);
@@ -159,21 +137,14 @@ private:
   }
 
   Frame& frame_;
-  Array<Double>& time_;
   std::vector<Array<Double>*> columns_;  // data field k + 2 -> its item's samples, or none
   std::vector<Int32> slots_;             // data field k + 2 -> its column for the workers, or 0
   std::vector<Double> values_;
-  Double base_ = 0;
-  bool baseSet_ = false;
   bool dataSinceHeader_ = false;
 };
 
 }  // namespace
 
-ImportResult ImportKorvelDealer(std::string_view text, const String* fileName, const ImportProgress& progress) {
-  return ReadTextLog<LineEnd::CRLF, DealerReader>(Source(text), fileName, progress);
-}
-
-ImportResult ImportKorvelDealer(const FileSlices& file, const String* fileName, const ImportProgress& progress) {
-  return ReadTextLog<LineEnd::CRLF, DealerReader>(Source(file), fileName, progress);
+ImportResult ImportKorvelDealer(const LogSource& log, const String* fileName, const ImportProgress& progress) {
+  return ReadTextLog<DealerReader>(log, fileName, progress, LineEnd::CRLF, kDealerTime);
 }

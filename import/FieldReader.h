@@ -127,4 +127,8 @@ inline std::string_view LastPart(std::string_view s, char sep) {
   return k == std::string_view::npos ? s : s.substr(k + 1);
 }
 
+// Val of the last blank-separated word of a time field (a date may stand
+// before the time).
+inline Double LastWordValue(std::string_view field) { return ReadValue(LastPart(field, ' ')); }
+
 }  // namespace fieldreader

@@ -2,9 +2,9 @@
 // The log importers and the format choice. Nothing here needs a window: the
 // open-log step (commands/OpenLog.h), the tests and the probe call it directly.
 //
-// Every importer takes the whole text of a log, or the file that holds it,
-// the name of the file it came from (nil: the shipped demo log, named
-// "DemoFile.csv") and the progress window's hooks, and returns the log it
+// Every importer takes the bytes of a log (its whole text, or the file that
+// holds it), the name of the file it came from (nil: the shipped demo log,
+// named "DemoFile.csv") and the progress window's hooks, and returns the log it
 // read, its length and every item's statistics set and nothing else of the
 // program touched: no span fitted, no cut, not yet in Globe::Files. An empty
 // text, a text without any data line, or a call made inside a running import
@@ -22,6 +22,31 @@
 #include <functional>
 
 class FileSlices;
+
+// The bytes of a log: a text in memory, or a file read by slices (then only
+// the slices being read are held). A view, as std::string_view is: the text
+// or the file outlives it. Made from either without a word, so that every
+// importer takes both.
+class LogSource {
+public:
+  LogSource(std::string_view text) : text_(text), size_(text.size()) {}
+  LogSource(const String& text) : LogSource(std::string_view(text)) {}
+  LogSource(const char* text) : LogSource(std::string_view(text)) {}
+  LogSource(const FileSlices& file);
+
+  size_t Size() const { return size_; }
+  bool InMemory() const { return file_ == nullptr; }
+  // The text, when it is in memory.
+  std::string_view Memory() const { return text_; }
+  // Copies n bytes from `from` into out; false when the source no longer
+  // holds them (a file that shrank, or could not be read).
+  bool Read(size_t from, char* out, size_t n) const;
+
+private:
+  std::string_view text_;
+  const FileSlices* file_ = nullptr;
+  size_t size_;
+};
 
 // The progress window around an import: open(title) shows it with a bar that
 // moves without measuring progress, doEvents() lets pending events run once,
@@ -42,27 +67,19 @@ struct ImportResult {
   String Message;
 };
 
-ImportResult ImportKorvelUser(std::string_view text, const String* fileName, const ImportProgress& progress = {});
-ImportResult ImportKorvelDealer(std::string_view text, const String* fileName, const ImportProgress& progress = {});
+ImportResult ImportKorvelUser(const LogSource& log, const String* fileName, const ImportProgress& progress = {});
+ImportResult ImportKorvelDealer(const LogSource& log, const String* fileName, const ImportProgress& progress = {});
 // Logger recordings in the current channel layout.
-ImportResult ImportKorvelLogger(std::string_view text, const String* fileName, const ImportProgress& progress = {});
+ImportResult ImportKorvelLogger(const LogSource& log, const String* fileName, const ImportProgress& progress = {});
 // Logger recordings in the old channel layout.
-ImportResult ImportKorvelLoggerOld(std::string_view text, const String* fileName, const ImportProgress& progress = {});
-// The same, reading the log from a file.
-ImportResult ImportKorvelUser(const FileSlices& file, const String* fileName, const ImportProgress& progress = {});
-ImportResult ImportKorvelDealer(const FileSlices& file, const String* fileName, const ImportProgress& progress = {});
-ImportResult ImportKorvelLogger(const FileSlices& file, const String* fileName, const ImportProgress& progress = {});
-ImportResult ImportKorvelLoggerOld(const FileSlices& file, const String* fileName, const ImportProgress& progress = {});
+ImportResult ImportKorvelLoggerOld(const LogSource& log, const String* fileName, const ImportProgress& progress = {});
 
-// Which importer a text's beginning selects.
+// Which importer a log's beginning selects; Unknown when its first bytes
+// cannot be read.
 enum class LogFormat { Unknown, LoggerOld, Logger, User, Dealer };
-LogFormat DetectLogFormat(std::string_view text);
-// The same from a file's first bytes; Unknown when they cannot be read.
-LogFormat DetectLogFormat(const FileSlices& file);
+LogFormat DetectLogFormat(const LogSource& log);
 // Runs the importer of the format; no log for Unknown.
-ImportResult ImportLog(LogFormat format, std::string_view text, const String* fileName,
-                       const ImportProgress& progress = {});
-ImportResult ImportLog(LogFormat format, const FileSlices& file, const String* fileName,
+ImportResult ImportLog(LogFormat format, const LogSource& log, const String* fileName,
                        const ImportProgress& progress = {});
 
 // Bytes a log may take when the machine can give `available` bytes: a share

@@ -1,6 +1,7 @@
 #include "import/ImportFrame.h"
 
 #include "platform/Text.h"
+#include "platform/Workers.h"
 
 namespace {
 bool g_running = false;
@@ -14,8 +15,6 @@ constexpr size_t kChannelCost = 620;
 // Of the memory the machine can give, this share stays for everything else.
 constexpr Int64 kMarginShare = 8;
 constexpr Int64 kMarginMin = Int64{64} << 20;
-// Texts smaller than this are counted on the calling thread.
-constexpr size_t kParallelCountBytes = size_t{4} << 20;
 
 String Megabytes(Double bytes) { return Str(static_cast<Int64>(bytes / 1048576.0 + 0.5)); }
 }  // namespace
@@ -51,89 +50,9 @@ String ChangedMessage() {
          "Not Opened.";
 }
 
-namespace {
-// Line ends of [from, to) of a text whose byte before `from` is prior.
-void CountBlock(std::string_view text, char prior, LineEnd marker, size_t at, Int64* count, Int64* first) {
-  Int64 c = 0, f = -1;
-  const char* base = text.data();
-  const size_t n = text.size();
-  for (size_t q = 0; q < n;) {
-    const void* hit = std::memchr(base + q, '\n', n - q);
-    if (!hit) break;
-    const size_t k = static_cast<size_t>(static_cast<const char*>(hit) - base);
-    const char before = k ? base[k - 1] : prior;
-    if (marker == LineEnd::LF || before == '\r') {
-      if (f < 0) f = static_cast<Int64>(at + k);
-      ++c;
-    }
-    q = k + 1;
-  }
-  *count = c;
-  *first = f;
-}
-}  // namespace
-
-bool IndexLines(const Source& source, LineEnd marker, size_t blockBytes, LineIndex* index) {
-  const size_t n = source.Size();
-  const size_t block = std::max<size_t>(blockBytes, 1);
-  const size_t blocks = n == 0 ? 0 : (n - 1) / block + 1;
-  index->BlockBytes = block;
-  index->First.assign(blocks, -1);
-  std::vector<Int64> counts(blocks, 0);
-  std::atomic<bool> bad{false};
-  auto count = [&](size_t b, Buffer& buf) {
-    const size_t from = b * block, to = std::min(n, from + block);
-    if (source.InMemory()) {
-      const std::string_view text = source.Memory();
-      CountBlock(text.substr(from, to - from), from ? text[from - 1] : '\0', marker, from, &counts[b],
-                 &index->First[b]);
-      return;
-    }
-    // The byte before the block tells whether an LF at its start ends a CR LF.
-    char prior = '\0';
-    if (from > 0 && !source.Read(from - 1, &prior, 1)) {
-      bad = true;
-      return;
-    }
-    for (size_t at = from; at < to;) {
-      const size_t piece = std::min(kPieceBytes, to - at);
-      char* p = buf.Make(piece);
-      if (!source.Read(at, p, piece)) {
-        bad = true;
-        return;
-      }
-      Int64 c = 0, f = -1;
-      CountBlock(std::string_view(p, piece), prior, marker, at, &c, &f);
-      counts[b] += c;
-      if (index->First[b] < 0) index->First[b] = f;
-      prior = p[piece - 1];
-      at += piece;
-    }
-  };
-  if (n < kParallelCountBytes || workers::Count() == 1) {
-    Buffer buf;
-    for (size_t b = 0; b < blocks && !bad; ++b) count(b, buf);
-  } else {
-    std::vector<Buffer> buffers(static_cast<size_t>(workers::Count()));
-    if (!source.InMemory())
-      for (Buffer& b : buffers) b.Make(kPieceBytes);
-    workers::ForEach(blocks, [&](size_t b, size_t worker) {
-      if (!bad) count(b, buffers[worker]);
-    });
-  }
-  if (bad) return false;
-  index->Before.assign(blocks, 0);
-  Int64 total = 0;
-  for (size_t b = 0; b < blocks; ++b) {
-    index->Before[b] = total;
-    total += counts[b];
-  }
-  index->Total = total;
-  return true;
-}
-
-Frame::Frame(const Source& source, const String* fileName, const ImportProgress& progress, LineEnd marker)
-    : source_(source), progress_(progress) {
+Frame::Frame(const LogSource& source, const String* fileName, const ImportProgress& progress, LineEnd marker,
+             TimeRule time)
+    : source_(source), progress_(progress), marker_(marker), timeBase_(time) {
   if (source.Size() == 0 || ImportRunning()) return;
   g_running = true;
   owns_ = true;
@@ -191,10 +110,19 @@ void Frame::AppendChannel(const Ref<Item>& item, size_t more) {
   file_->Items.Append(item);
 }
 
-void Frame::NoteDroppedHeader(size_t channels) {
-  if (dropped_ == 0) droppedAt_ = lines_;
-  ++dropped_;
-  droppedChannels_ += static_cast<Int64>(channels);
+bool Frame::TakeHeader(size_t channels, size_t lineBytes) {
+  // All padding zeros together stay within the text's size in bytes.
+  if (DataLines() > 0 && channels > padBudget_ / DataLines()) {
+    if (dropped_ == 0) droppedAt_ = lines_;
+    ++dropped_;
+    droppedChannels_ += static_cast<Int64>(channels);
+    return false;
+  }
+  const size_t items = static_cast<size_t>(file_->Items.Ubound()) + channels;
+  if (!Affords(items, DataLines() + LinesAfterHeader(items), channels, lineBytes)) return false;
+  ++headers_;
+  headerItems_ = items;
+  return true;
 }
 
 void Frame::Fail(String message) {

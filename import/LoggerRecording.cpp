@@ -113,7 +113,7 @@ public:
     if (!ended && col < lastColumn) return false;
     for (size_t c = std::max<size_t>(col + 1, 4); c <= lastColumn; ++c) words_[c] = 0, whole_[c] = 0;
 
-    *time = ReadValue(LastPart(timeField, ' '));
+    *time = LastWordValue(timeField);
     for (const PlainRow& r : c_.plain) {
       const UInt64 raw = (UInt64{words_[r.col]} >> r.low) & r.mask;
       Double v = static_cast<Double>(raw);
@@ -135,19 +135,22 @@ private:
 // cache miss every few lines.
 constexpr size_t kBlock = 64;
 
-class RecordingReader {
+// Times in seconds; the first data line sets the time base, whatever it reads.
+constexpr TimeRule kRecordingTime{.MsPerUnit = 1000};
+
+class RecordingReader final : public LineHandler {
 public:
   RecordingReader(Frame& frame, const Compiled& compiled, std::vector<Array<Double>*> vals)
-      : time_(frame.TimeVals()),
+      : frame_(frame),
         compiled_(compiled),
         vals_(std::move(vals)),
         decoder_(compiled),
         block_(compiled.table.count * kBlock) {}
 
-  void Line(std::string_view line, bool ended) {
+  void Line(std::string_view line, bool ended) override {
     Double t;
     if (!decoder_.Decode(line, ended, &t, block_.data() + filled_, kBlock)) return;
-    time_.Append(TimeSample(t));
+    frame_.AppendTime(t);
     if (++filled_ == kBlock) Flush();
   }
 
@@ -161,25 +164,21 @@ public:
   }
 
   // Every line after the header is read alike.
-  bool Settled() const { return true; }
-  std::vector<Array<Double>*> Arrays() const {
-    std::vector<Array<Double>*> a{&time_};
-    a.insert(a.end(), vals_.begin(), vals_.end());
-    return a;
-  }
+  bool Settled() const override { return true; }
+  std::vector<Array<Double>*> Channels() override { return vals_; }
 
   // One worker's reading: blocks of lines written at their rows.
-  class Slicer {
+  class RecordingSlicer final : public Slicer {
   public:
-    Slicer(const Compiled& c, Double* const* columns)
+    RecordingSlicer(const Compiled& c, Double* const* columns)
         : decoder_(c), count_(c.table.count), cols_(columns), block_(c.table.count * kBlock) {}
-    LineKind Parse(std::string_view line, bool ended, size_t row) {
+    LineKind Parse(std::string_view line, bool ended, size_t row) override {
       if (filled_ == 0) first_ = row;
       if (!decoder_.Decode(line, ended, &cols_[0][row], block_.data() + filled_, kBlock)) return LineKind::Skip;
-      if (++filled_ == kBlock) Flush(row + 1);
+      if (++filled_ == kBlock) Flush();
       return LineKind::Data;
     }
-    void Flush(size_t) {
+    void Flush() override {
       for (size_t k = 0; k < count_; ++k)
         std::memcpy(cols_[k + 1] + first_, block_.data() + k * kBlock, filled_ * sizeof(Double));
       filled_ = 0;
@@ -192,40 +191,21 @@ public:
     std::vector<Double> block_;
     size_t filled_ = 0, first_ = 0;
   };
-  Slicer MakeSlicer(Double* const* columns) const { return Slicer(compiled_, columns); }
-
-  // The time values that the workers left in rows [from, to), made samples.
-  void TakeTimes(size_t from, size_t to) {
-    Double* t = time_.data();
-    for (size_t i = from; i < to; ++i) {
-      t[i] = TimeSample(t[i]);
-      if ((i & 4095) == 0) YieldToNextThread();
-    }
+  std::unique_ptr<Slicer> MakeSlicer(Double* const* columns) const override {
+    return std::make_unique<RecordingSlicer>(compiled_, columns);
   }
 
 private:
-  Double TimeSample(Double t) {
-    if (!baseSet_) {
-      base_ = t;
-      baseSet_ = true;
-      return 0;
-    }
-    return (t - base_) * 1000;
-  }
-
-  Array<Double>& time_;
+  Frame& frame_;
   const Compiled& compiled_;
   std::vector<Array<Double>*> vals_;  // row k -> item k + 2
   Decoder decoder_;
-  // A flag of its own: a first line at -1 s is a time like any other.
-  bool baseSet_ = false;
-  Double base_ = 0;
   std::vector<Double> block_;  // row k's samples of the block at k * kBlock
   size_t filled_ = 0;
 };
 
-ImportResult ReadRecordingUnguarded(const Source& text, const String* fileName, layout::Table table,
-                                    const ImportProgress& progress) {
+ImportResult ReadRecording(const LogSource& log, const String* fileName, layout::Table table,
+                           const ImportProgress& progress) {
   if (table.count == 0) return {};
   size_t lastColumn = 4, names = 0;
   for (size_t k = 0; k < table.count; ++k) {
@@ -235,7 +215,7 @@ ImportResult ReadRecordingUnguarded(const Source& text, const String* fileName, 
   if (lastColumn >= kMaxColumns) return {};
   const Compiled compiled(table, lastColumn);
 
-  Frame frame(text, fileName, progress, LineEnd::CRLF);
+  Frame frame(log, fileName, progress, LineEnd::CRLF, kRecordingTime);
   if (!frame.Ok() || !frame.Affords(table.count + 1, frame.LineBound(), table.count, names)) return frame.Finish();
   std::vector<Array<Double>*> vals;
   vals.reserve(table.count);
@@ -248,38 +228,24 @@ ImportResult ReadRecordingUnguarded(const Source& text, const String* fileName, 
   frame.ShowProgress();
 
   // The header line is passed over unread.
-  const size_t first = frame.SkipLine<LineEnd::CRLF>(0);
+  const size_t first = frame.SkipLine(0);
   RecordingReader reader(frame, compiled, std::move(vals));
-  const size_t pos = frame.ReadInParallel<LineEnd::CRLF>(first, reader);
-  frame.Scan<LineEnd::CRLF>(pos, [&](std::string_view line, bool ended) { reader.Line(line, ended); });
+  frame.ReadLines(first, reader);
   reader.Flush();
   return frame.Finish();
 }
 
-ImportResult ReadRecording(const Source& text, const String* fileName, layout::Table table,
-                           const ImportProgress& progress) {
-  return Guarded([&] { return ReadRecordingUnguarded(text, fileName, table, progress); });
-}
-
 }  // namespace
 
-ImportResult ImportLoggerRecording(std::string_view text, const String* fileName, layout::Table table,
+ImportResult ImportLoggerRecording(const LogSource& log, const String* fileName, layout::Table table,
                                    const ImportProgress& progress) {
-  return ReadRecording(Source(text), fileName, table, progress);
+  return Guarded([&] { return ReadRecording(log, fileName, table, progress); });
 }
 
-ImportResult ImportKorvelLogger(std::string_view text, const String* fileName, const ImportProgress& progress) {
-  return ReadRecording(Source(text), fileName, layout::CurrentLayout(), progress);
+ImportResult ImportKorvelLogger(const LogSource& log, const String* fileName, const ImportProgress& progress) {
+  return ImportLoggerRecording(log, fileName, layout::CurrentLayout(), progress);
 }
 
-ImportResult ImportKorvelLoggerOld(std::string_view text, const String* fileName, const ImportProgress& progress) {
-  return ReadRecording(Source(text), fileName, layout::OldLayout(), progress);
-}
-
-ImportResult ImportKorvelLogger(const FileSlices& file, const String* fileName, const ImportProgress& progress) {
-  return ReadRecording(Source(file), fileName, layout::CurrentLayout(), progress);
-}
-
-ImportResult ImportKorvelLoggerOld(const FileSlices& file, const String* fileName, const ImportProgress& progress) {
-  return ReadRecording(Source(file), fileName, layout::OldLayout(), progress);
+ImportResult ImportKorvelLoggerOld(const LogSource& log, const String* fileName, const ImportProgress& progress) {
+  return ImportLoggerRecording(log, fileName, layout::OldLayout(), progress);
 }

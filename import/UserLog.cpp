@@ -53,11 +53,14 @@ Kind KindOf(std::string_view line, bool ended) {
   return ended && !BeginsWith(line, ",Ra") ? Kind::Header : Kind::None;
 }
 
-class UserReader {
-public:
-  explicit UserReader(Frame& frame) : frame_(frame), time_(frame.TimeVals()) {}
+// Times of day in seconds; a time base of 0 is one not yet set.
+constexpr TimeRule kUserTime{.MsPerUnit = 1000, .ZeroIsUnset = true, .TimeOfDay = true};
 
-  void Line(std::string_view line, bool ended) {
+class UserReader final : public LineHandler {
+public:
+  explicit UserReader(Frame& frame) : frame_(frame) {}
+
+  void Line(std::string_view line, bool ended) override {
     switch (KindOf(line, ended)) {
       case Kind::Data: Data(line); break;
       case Kind::Header: Header(line); break;
@@ -66,19 +69,15 @@ public:
   }
 
   // Settled once a data line follows the last header line.
-  bool Settled() const { return dataSinceHeader_; }
-  std::vector<Array<Double>*> Arrays() const {
-    std::vector<Array<Double>*> a{&time_};
-    a.insert(a.end(), vals_.begin(), vals_.end());
-    return a;
-  }
+  bool Settled() const override { return dataSinceHeader_; }
+  std::vector<Array<Double>*> Channels() override { return vals_; }
 
   // One worker's reading: a data line's time of day and values at its row; a
   // header line stops the slice.
-  class Slicer {
+  class UserSlicer final : public Slicer {
   public:
-    Slicer(Double* const* columns, size_t channels) : cols_(columns), values_(channels) {}
-    LineKind Parse(std::string_view line, bool ended, size_t row) {
+    UserSlicer(Double* const* columns, size_t channels) : cols_(columns), values_(channels) {}
+    LineKind Parse(std::string_view line, bool ended, size_t row) override {
       switch (KindOf(line, ended)) {
         case Kind::Header: return LineKind::Stop;
         case Kind::None: return LineKind::Skip;
@@ -90,39 +89,16 @@ public:
       for (size_t k = 0; k < values_.size(); ++k) cols_[k + 1][row] = values_[k];
       return LineKind::Data;
     }
-    void Flush(size_t) {}
 
   private:
     Double* const* cols_;
     std::vector<Double> values_;
   };
-  Slicer MakeSlicer(Double* const* columns) const { return Slicer(columns, vals_.size()); }
-
-  // The times of day that the workers left in rows [from, to), made samples.
-  void TakeTimes(size_t from, size_t to) {
-    Double* t = time_.data();
-    for (size_t i = from; i < to; ++i) {
-      t[i] = TimeSample(t[i]);
-      if ((i & 4095) == 0) YieldToNextThread();
-    }
+  std::unique_ptr<Slicer> MakeSlicer(Double* const* columns) const override {
+    return std::make_unique<UserSlicer>(columns, vals_.size());
   }
 
 private:
-  // The time channel's sample for a data line at time of day t.
-  Double TimeSample(Double t) {
-    // The time of day starts again at midnight: a fall of more than 12 hours
-    // from the line before is the next day.
-    if (havePrev_ && t + day_ < prev_ - 43200) day_ += 86400;
-    t = t + day_;
-    prev_ = t;
-    havePrev_ = true;
-    if (base_ == 0) {
-      base_ = t;
-      return 0;
-    }
-    return (t - base_) * 1000;
-  }
-
   // Reads the line when it has exactly one field per item; skips it otherwise.
   void Data(std::string_view line) {
     const size_t channels = vals_.size();
@@ -130,7 +106,7 @@ private:
     std::string_view timeField;
     if (!SplitData(line, channels, values_.data(), &timeField)) return;
     dataSinceHeader_ = true;
-    time_.Append(TimeSample(TimeOfDay(timeField)));
+    frame_.AppendTime(TimeOfDay(timeField));
     YieldToNextThread();
     for (size_t k = 0; k < channels; ++k) {
       vals_[k]->Append(values_[k]);
@@ -141,20 +117,14 @@ private:
   // Every field from 2 on names one channel after its last ".".
   void Header(std::string_view line) {
     const size_t channels = static_cast<size_t>(std::count(line.begin(), line.end(), ','));
-    if (!frame_.CanPad(channels)) {
-      frame_.NoteDroppedHeader(channels);
-      return;
-    }
-    const size_t items = 1 + vals_.size() + channels;
-    if (!frame_.Affords(items, frame_.SamplesAfterHeader(items), channels, line.size())) return;
-    frame_.CountHeader();
+    if (!frame_.TakeHeader(channels, line.size())) return;
     dataSinceHeader_ = false;
     size_t start = line.find(',') + 1;
     for (;;) {
       const size_t comma = line.find(',', start);
       const std::string_view field = line.substr(start, comma == line.npos ? line.npos : comma - start);
       auto item = NewChannel(LastPart(field, '.'), true);
-      frame_.AddHeaderChannel(item, items);
+      frame_.AddHeaderChannel(item);
       vals_.push_back(&item->Vals);
       YieldToNextThread();
       if (comma == line.npos) break;
@@ -163,22 +133,13 @@ private:
   }
 
   Frame& frame_;
-  Array<Double>& time_;
   std::vector<Array<Double>*> vals_;  // the channels, items 2 onward
   std::vector<Double> values_;
-  Double base_ = 0;  // 0: not yet set
-  Double day_ = 0;
-  Double prev_ = 0;
-  bool havePrev_ = false;
   bool dataSinceHeader_ = false;
 };
 
 }  // namespace
 
-ImportResult ImportKorvelUser(std::string_view text, const String* fileName, const ImportProgress& progress) {
-  return ReadTextLog<LineEnd::LF, UserReader>(Source(text), fileName, progress);
-}
-
-ImportResult ImportKorvelUser(const FileSlices& file, const String* fileName, const ImportProgress& progress) {
-  return ReadTextLog<LineEnd::LF, UserReader>(Source(file), fileName, progress);
+ImportResult ImportKorvelUser(const LogSource& log, const String* fileName, const ImportProgress& progress) {
+  return ReadTextLog<UserReader>(log, fileName, progress, LineEnd::LF, kUserTime);
 }

@@ -79,7 +79,7 @@ TEST_F(CommandsTest, OpenIsRefusedWhileALogIsLoaded) {
 TEST_F(CommandsTest, EachKindOfLogGoesToItsImporter) {
   const struct {
     const char* fixture;
-    ImportResult (*importer)(std::string_view, const String*, const ImportProgress&);
+    ImportResult (*importer)(const LogSource&, const String*, const ImportProgress&);
   } cases[] = {
       {"probe/logger-old.csv", &ImportKorvelLoggerOld},
       {"probe/logger.csv", &ImportKorvelLogger},
