@@ -293,8 +293,6 @@ private:
   // Reads the chosen file and imports it with the importer its beginning
   // selects, or says why nothing was imported.
   void ImportChosenFile(const Ref<FolderItem>& file);
-  // The importer of that format under the window's name.
-  void ImportAs(LogFormat format, const String& text, const Ref<FolderItem>& file);
   // With the span at its new length: centres it on the selected panel's
   // cursor as far as the span bar's range allows, re-cuts every log, keeps
   // the cursor on its moment, redraws and re-bases playback on the cursor.

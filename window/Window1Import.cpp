@@ -51,16 +51,6 @@ OpenedLogFile Window1::ImportLogFile(const Ref<FolderItem>& file) {
   return opened;
 }
 
-void Window1::ImportAs(LogFormat format, const String& text, const Ref<FolderItem>& file) {
-  switch (format) {
-    case LogFormat::LoggerOld: ImportKorvelLoggerOld(text, file); break;
-    case LogFormat::Logger: ImportKorvelLogger(text, file); break;
-    case LogFormat::User: ImportKorvelUser(text, file); break;
-    case LogFormat::Dealer: ImportKorvelDealer(text, file); break;
-    case LogFormat::Unknown: break;
-  }
-}
-
 Ref<Item> Window1::AddItem(const String& name, Boolean shown) { return ::AddItem(name, shown); }
 
 Double Window1::Signed(Double x) { return ::Signed(x); }
