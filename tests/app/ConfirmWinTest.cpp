@@ -2,10 +2,8 @@
 
 #include <functional>
 
-#include <QWidget>
-
 #include "app/ConfirmWin.h"
-#include "platform/desktop/QtAccess.h"
+#include "platform/desktop/Testing.h"
 #include "platform/desktop/Timer.h"
 #include "window/Window1.h"
 
@@ -287,18 +285,14 @@ TEST_F(ShellTest, TheDialogIsCentredOverItsParentAtTheSizeItShowsWithNoCloseBoxZ
   main->Top(150);
   struct Seen {
     Int32 left = 0, top = 0, width = 0, height = 0;
-    QRect onScreen;
-    Qt::WindowFlags flags;
-    QSize minimum, maximum;
+    Testing::WindowOnScreen onScreen;
   };
   auto seenWhileWaiting = [](const std::function<void()>& operation) {
     Seen seen;
     runLive(operation, [&](const std::vector<Ref<class ConfirmWin>>& open) {
       if (open.size() != 1) return false;
       class ConfirmWin& d = *open[0];
-      QWidget* top = qtaccess::Widget(d);
-      seen = {d.Left(),           d.Top(),           d.Width(), d.Height(), top->geometry(), top->windowFlags(),
-              top->minimumSize(), top->maximumSize()};
+      seen = {d.Left(), d.Top(), d.Width(), d.Height(), Testing::OnScreen(d)};
       d.NOBTN()->Push();
       return true;
     });
@@ -315,12 +309,11 @@ TEST_F(ShellTest, TheDialogIsCentredOverItsParentAtTheSizeItShowsWithNoCloseBoxZ
     // Twice the centres, which an odd size puts between two pixels.
     EXPECT_NEAR(2 * s.left + s.width, 2 * main->Left() + main->Width(), 1);
     EXPECT_NEAR(2 * s.top + s.height, 2 * main->Top() + main->Height(), 1);
-    EXPECT_EQ(s.onScreen.size(), QSize(s.width, s.height));
-    EXPECT_EQ(s.onScreen.topLeft(), QPoint(s.left, s.top));
-    EXPECT_EQ(Qt::WindowType(int(s.flags & Qt::WindowType_Mask)), Qt::Dialog);
-    EXPECT_FALSE(s.flags.testFlag(Qt::WindowCloseButtonHint));
-    EXPECT_FALSE(s.flags.testFlag(Qt::WindowMinimizeButtonHint));
-    EXPECT_FALSE(s.flags.testFlag(Qt::WindowMaximizeButtonHint));
-    EXPECT_EQ(s.minimum, s.maximum);
+    EXPECT_EQ(s.onScreen.Bounds, (Rect{s.left, s.top, s.width, s.height}));
+    EXPECT_EQ(s.onScreen.Kind, Testing::WindowOnScreen::Dialog);
+    EXPECT_FALSE(s.onScreen.CloseBox);
+    EXPECT_FALSE(s.onScreen.MinimizeBox);
+    EXPECT_FALSE(s.onScreen.MaximizeBox);
+    EXPECT_TRUE(s.onScreen.FixedSize);
   }
 }

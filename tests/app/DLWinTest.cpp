@@ -1,14 +1,9 @@
 #include "tests/app/ShellFixture.h"
 
-#include <QGuiApplication>
-#include <QProgressBar>
-#include <QScreen>
-#include <QWidget>
-
 #include "app/DLWin.h"
 #include "commands/OpenLog.h"
 #include "import/Import.h"
-#include "platform/desktop/QtAccess.h"
+#include "platform/desktop/Testing.h"
 
 using namespace shelltest;
 
@@ -79,18 +74,16 @@ TEST_F(ShellTest, TheLoggerImportShowsTheRealProgressWindowOnceItsChannelsExist)
     for (const auto& open : OpenWindows())
       if (auto d = As<class DLWin>(open)) w = d;
     if (!w) return;
-    QWidget* top = qtaccess::Widget(*w);
-    auto* bar = qobject_cast<QProgressBar*>(qtaccess::Widget(*w->progress()));
-    const Qt::WindowFlags f = top->windowFlags();
+    const Testing::WindowOnScreen top = Testing::OnScreen(*w);
     seen.open = true;
-    seen.drawn = top->isVisible();
+    seen.drawn = top.Shown;
     seen.title = w->Title();
     seen.label = w->Prog()->Text();
-    seen.barBusy = bar && bar->minimum() == 0 && bar->maximum() == 0;
+    seen.barBusy = Testing::ShownBusy(*w->progress());
     seen.frame = w->Frame();
-    seen.onTop = f.testFlag(Qt::WindowStaysOnTopHint);
-    seen.buttons = f & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
-    seen.fixed = top->minimumSize() == top->maximumSize();
+    seen.onTop = top.StaysOnTop;
+    seen.buttons = top.CloseBox || top.MinimizeBox || top.MaximizeBox;
+    seen.fixed = top.FixedSize;
     seen.left = w->Left();
     seen.top = w->Top();
     seen.width = w->Width();
@@ -118,8 +111,8 @@ TEST_F(ShellTest, TheLoggerImportShowsTheRealProgressWindowOnceItsChannelsExist)
   EXPECT_EQ(seen.width, 300);
   EXPECT_EQ(seen.height, 69);
   // Centred on the main screen.
-  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
-  EXPECT_NEAR(2 * seen.left + seen.width, 2 * screen.x() + screen.width(), 1);
-  EXPECT_NEAR(2 * seen.top + seen.height, 2 * screen.y() + screen.height(), 1);
+  const ScreenArea screen = AvailableScreenArea();
+  EXPECT_NEAR(2 * seen.left + seen.width, 2 * screen.Left + screen.Width, 1);
+  EXPECT_NEAR(2 * seen.top + seen.height, 2 * screen.Top + screen.Height, 1);
   for (const auto& w : OpenWindows()) EXPECT_FALSE(As<class DLWin>(w)) << "closed after the import";
 }

@@ -2,13 +2,12 @@
 // hand a word to the command dispatcher, the grid and help items, and the
 // copy of the logger configuration onto the logger's storage.
 #include <sys/stat.h>
-#include <QTest>
 
 #include "app/MenuBar1.h"
 #include "model/MakerServer.h"
 #include "platform/Text.h"
-#include "platform/desktop/QtAccess.h"
 #include "platform/desktop/Responder.h"
+#include "platform/desktop/Testing.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/window/WindowFixture.h"
 #include "window/HelpPage.h"
@@ -168,11 +167,11 @@ TEST_F(ShellTest, ControlRightOnAGraphStepsOnce) {
   MenuBar1()->FindItem("SkipAS")->KeyboardShortcut("Alt-Ctrl-Right Arrow");
   w->Show();
   w->G(1)->SetFocus();
-  QTest::keyClick(qtaccess::Widget(*w->G(1)), Qt::Key_Right, Qt::ControlModifier);
+  Testing::KeyClick(*w->G(1), Testing::Key_Right, Testing::ControlModifier);
   EXPECT_EQ(w->CurTime, 1520);
-  QTest::keyClick(qtaccess::Widget(*w->G(1)), Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier);
+  Testing::KeyClick(*w->G(1), Testing::Key_Right, Testing::ControlModifier | Testing::AltModifier);
   EXPECT_EQ(w->CurTime, 2520);
-  QTest::keyClick(qtaccess::Widget(*w->G(1)), Qt::Key_A);
+  Testing::KeyClick(*w->G(1), Testing::Key_A);
 }
 
 TEST_F(ShellTest, EditAndRemoveWorkOnTheSelectedGridRow) {

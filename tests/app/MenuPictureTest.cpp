@@ -2,14 +2,7 @@
 // nothing else.
 #include "tests/app/ShellFixture.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QImage>
-#include <QMenu>
-#include <QMenuBar>
-#include <QStyle>
-
-#include "platform/desktop/QtAccess.h"
+#include "platform/desktop/Testing.h"
 #include "window/Window1.h"
 
 using namespace shelltest;
@@ -18,14 +11,17 @@ namespace {
 
 // The columns of a row band that hold anything but the band's background,
 // from left to right; a line alone gives one unbroken run.
-std::vector<std::pair<int, int>> inkRuns(const QImage& img, const QRect& band) {
-  const QRgb background = img.pixel(band.right() - 1, band.top());
+std::vector<std::pair<int, int>> inkRuns(Picture& img, const Rect& band) {
+  // The grey level of a colour, weighted 11:16:5.
+  auto gray = [](Color c) { return (c.Red * 11 + c.Green * 16 + c.Blue * 5) / 32; };
+  const int right = band.Left + band.Width - 1, bottom = band.Top + band.Height - 1;
+  const Color background = img.RGBSurface().Pixel(right - 1, band.Top);
   std::vector<std::pair<int, int>> runs;
-  for (int x = band.left(); x <= band.right(); ++x) {
+  for (int x = band.Left; x <= right; ++x) {
     bool ink = false;
-    for (int y = band.top(); y <= band.bottom() && !ink; ++y) {
-      const QRgb p = img.pixel(x, y);
-      ink = std::abs(qGray(p) - qGray(background)) > 24;
+    for (int y = band.Top; y <= bottom && !ink; ++y) {
+      const Color p = img.RGBSurface().Pixel(x, y);
+      ink = std::abs(gray(p) - gray(background)) > 24;
     }
     if (!ink) continue;
     if (!runs.empty() && runs.back().second == x - 1) runs.back().second = x;
@@ -38,31 +34,26 @@ std::vector<std::pair<int, int>> inkRuns(const QImage& img, const QRect& band) {
 
 TEST_F(ShellTest, AnOpenMenuDrawsItsSeparatorsAsLinesWithoutText) {
   Ref<class Window1> main = Window1();
-  auto* bar = qtaccess::Widget(*main)->findChild<QMenuBar*>();
-  ASSERT_TRUE(bar);
-  std::vector<QString> titles;
+  const std::vector<String> bar = Testing::MenuBarTitles(*main);
+  ASSERT_FALSE(bar.empty());
+  std::vector<String> titles;
   int separators = 0;
-  for (QAction* title : bar->actions()) {
-    QMenu* menu = title->menu();
-    ASSERT_TRUE(menu);
-    titles.push_back(title->text());
-    menu->popup(QPoint(0, 0));
-    QApplication::processEvents();
-    const QImage picture = menu->grab().toImage();
-    for (QAction* a : menu->actions()) {
-      if (!a->isSeparator()) continue;
+  for (size_t i = 0; i < bar.size(); ++i) {
+    const Testing::ShownMenu menu = Testing::OpenMenu(*main, i);
+    ASSERT_TRUE(menu.Opened);
+    titles.push_back(bar[i]);
+    for (const auto& a : menu.Rows) {
+      if (!a.Separator) continue;
       ++separators;
-      EXPECT_TRUE(a->text().isEmpty());
-      const QRect row = menu->actionGeometry(a);
-      ASSERT_FALSE(row.isEmpty());
+      EXPECT_TRUE(a.Text.empty());
+      const Rect row = a.Bounds;
+      ASSERT_FALSE(row.Width <= 0 || row.Height <= 0);
       // Inside the menu's frame.
-      const int frame = 2 + menu->style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, menu);
-      const auto runs = inkRuns(picture, row.adjusted(frame, 0, -frame, 0));
-      EXPECT_EQ(runs.size(), 1u) << title->text().toStdString() << ": a separator row drawn in " << runs.size()
-                                 << " pieces";
+      const int frame = 2 + menu.PanelWidth;
+      const auto runs = inkRuns(*menu.Shot, {row.Left + frame, row.Top, row.Width - 2 * frame, row.Height});
+      EXPECT_EQ(runs.size(), 1u) << bar[i] << ": a separator row drawn in " << runs.size() << " pieces";
     }
-    menu->hide();
   }
-  EXPECT_EQ(titles, (std::vector<QString>{"&File", "Template", "Log", "Help"}));
+  EXPECT_EQ(titles, (std::vector<String>{"&File", "Template", "Log", "Help"}));
   EXPECT_EQ(separators, 8);
 }

@@ -1,10 +1,10 @@
 #include "tests/app/ShellFixture.h"
 
-#include <QKeySequence>
 #include <sstream>
 
 #include "app/MenuBar1.h"
 #include "app/PrefsFile.h"
+#include "platform/desktop/Testing.h"
 #include "window/Window1.h"
 
 using namespace shelltest;
@@ -117,32 +117,32 @@ TEST_F(ShellTest, StartUpSetsTheEightShortcutsOnTheSharedBar) {
 }
 
 TEST(MenuShortcuts, EachTextNamesItsKeyAndModifiers) {
-  const auto ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier;
+  const auto ctrl = Testing::ControlModifier, shift = Testing::ShiftModifier, alt = Testing::AltModifier;
   struct Case {
     const char* text;
     int key;
-    Qt::KeyboardModifiers mods;
+    Testing::Modifiers mods;
   } cases[] = {
-      {"Cmd+O", Qt::Key_O, ctrl},
-      {"Cmd+Shift+O", Qt::Key_O, ctrl | shift},
-      {"Cmd+Shift+S", Qt::Key_S, ctrl | shift},
-      {"Cmd+=", Qt::Key_Equal, ctrl},
-      {"Cmd+-", Qt::Key_Minus, ctrl},
-      {"Cmd+Q", Qt::Key_Q, ctrl},
-      {"Ctrl-Left Arrow", Qt::Key_Left, ctrl},
-      {"Alt-Ctrl-Left Arrow", Qt::Key_Left, ctrl | alt},
-      {"Ctrl-Right Arrow", Qt::Key_Right, ctrl},
-      {"Alt-Ctrl-Right Arrow", Qt::Key_Right, ctrl | alt},
-      {"Ctrl-Up Arrow", Qt::Key_Up, ctrl},
-      {"Ctrl-Down Arrow", Qt::Key_Down, ctrl},
-      {"Space", Qt::Key_Space, {}},
-      {"Del", Qt::Key_Delete, {}},
+      {"Cmd+O", Testing::Key_O, ctrl},
+      {"Cmd+Shift+O", Testing::Key_O, ctrl | shift},
+      {"Cmd+Shift+S", Testing::Key_S, ctrl | shift},
+      {"Cmd+=", Testing::Key_Equal, ctrl},
+      {"Cmd+-", Testing::Key_Minus, ctrl},
+      {"Cmd+Q", Testing::Key_Q, ctrl},
+      {"Ctrl-Left Arrow", Testing::Key_Left, ctrl},
+      {"Alt-Ctrl-Left Arrow", Testing::Key_Left, ctrl | alt},
+      {"Ctrl-Right Arrow", Testing::Key_Right, ctrl},
+      {"Alt-Ctrl-Right Arrow", Testing::Key_Right, ctrl | alt},
+      {"Ctrl-Up Arrow", Testing::Key_Up, ctrl},
+      {"Ctrl-Down Arrow", Testing::Key_Down, ctrl},
+      {"Space", Testing::Key_Space, {}},
+      {"Del", Testing::Key_Delete, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     const ShortcutKey k = ParseShortcut(c.text);
     EXPECT_EQ(k.key, c.key);
-    EXPECT_EQ(k.modifiers, static_cast<UInt32>(c.mods.toInt()));
+    EXPECT_EQ(k.modifiers, c.mods);
   }
 }
 

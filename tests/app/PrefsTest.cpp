@@ -4,11 +4,8 @@
 
 #include "app/Preferences.h"
 #include "app/PrefsFile.h"
+#include "platform/desktop/Testing.h"
 #include "window/Window1.h"
-
-#include <QWidget>
-
-#include "platform/desktop/QtAccess.h"
 
 using namespace shelltest;
 using testsupport::Fixture;
@@ -149,9 +146,9 @@ TEST_F(ShellTest, AHugeSavedRectangleOpensAWindowThatFitsTheScreen) {
   for (int i = 0; i < 5; ++i) DoEvents(-1);  // shown, framed
   // The whole window, title bar (the offscreen platform's thin frame) and
   // menu bar included, fills the screen's available area.
-  QWidget* top = qtaccess::Widget(*w);
-  EXPECT_EQ(top->frameGeometry(), QRect(s.Left, s.Top, s.Width, s.Height));
-  EXPECT_LT(w->Height(), top->geometry().height()) << "a menu bar above the content";
-  EXPECT_EQ(top->geometry().bottom(), w->Top() + w->Height() - 1);
+  const Testing::WindowOnScreen top = Testing::OnScreen(*w);
+  EXPECT_EQ(top.Frame, (Rect{s.Left, s.Top, s.Width, s.Height}));
+  EXPECT_LT(w->Height(), top.Bounds.Height) << "a menu bar above the content";
+  EXPECT_EQ(top.Bounds.Top + top.Bounds.Height - 1, w->Top() + w->Height() - 1);
   EXPECT_EQ(ReadFile(PrefsPath()), bytes);
 }

@@ -2,14 +2,8 @@
 // program (screens/) for a person to look at.
 #include "tests/app/ShellFixture.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QMenuBar>
-#include <QPixmap>
-#include <QWidget>
-
 #include "app/ConfirmWin.h"
-#include "platform/desktop/QtAccess.h"
+#include "platform/desktop/Testing.h"
 #include "platform/desktop/Timer.h"
 #include "window/Window1.h"
 
@@ -22,11 +16,11 @@ TEST_F(ShellTest, FirstStartScreens) {
   const std::string copy = testsupport::FreshDir("shots");
   fs::copy(bundle + "/Contents/Resources", copy + "/Resources", fs::copy_options::recursive);
   SetExecutablePath(copy + "/bin/Telvane");
-  const QString dir = QCoreApplication::applicationDirPath() + "/screens";
-  QDir().mkpath(dir);
+  const std::string dir = testsupport::ProgramFolder() + "/screens";
+  fs::create_directories(dir);
 
-  QSize promptSize, mainSize;
-  QStringList menus;
+  Testing::Size promptSize, mainSize;
+  std::vector<String> menus;
   Responder::Disable();
   Ref<Timer> shoot = New<Timer>();
   shoot->Period(200);
@@ -39,15 +33,13 @@ TEST_F(ShellTest, FirstStartScreens) {
     }
     if (!prompt || !main) return;
     t.Mode(Timer::ModeOff);
-    QWidget* mainWidget = qtaccess::Widget(*main);
-    const QPixmap mainShot = mainWidget->grab();
-    const QPixmap promptShot = qtaccess::Widget(*prompt)->grab();
-    mainShot.save(dir + "/first-start-main.png");
-    promptShot.save(dir + "/first-start-terms.png");
-    promptSize = qtaccess::ContentWidget(*prompt)->size();
-    mainSize = qtaccess::ContentWidget(*main)->size();
-    if (auto* bar = mainWidget->findChild<QMenuBar*>())
-      for (QAction* a : bar->actions()) menus << a->text();
+    const Ref<Picture> mainShot = Testing::Grab(*main);
+    const Ref<Picture> promptShot = Testing::Grab(*prompt);
+    mainShot->Save(dir + "/first-start-main.png");
+    promptShot->Save(dir + "/first-start-terms.png");
+    promptSize = Testing::OnScreen(*prompt).Content;
+    mainSize = Testing::OnScreen(*main).Content;
+    menus = Testing::MenuBarTitles(*main);
     prompt->YESBTN()->Push();
   };
   shoot->Mode(Timer::ModeMultiple);
@@ -56,7 +48,7 @@ TEST_F(ShellTest, FirstStartScreens) {
   Responder::Enable([](const String& what) { ADD_FAILURE() << "unanswered: " << what; });
 
   EXPECT_TRUE(Globe::Agreed);
-  EXPECT_EQ(promptSize, QSize(500, 500));
-  EXPECT_EQ(mainSize, QSize(970, 426));
-  EXPECT_EQ(menus, (QStringList{"&File", "Template", "Log", "Help"}));
+  EXPECT_EQ(promptSize, (Testing::Size{500, 500}));
+  EXPECT_EQ(mainSize, (Testing::Size{970, 426}));
+  EXPECT_EQ(menus, (std::vector<String>{"&File", "Template", "Log", "Help"}));
 }

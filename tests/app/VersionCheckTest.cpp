@@ -5,12 +5,12 @@
 #include "app/DLWin.h"
 #include "commands/VersionReply.h"
 #include "platform/Date.h"
+#include "platform/desktop/Testing.h"
 #include "platform/desktop/Timer.h"
-#include "tests/support/LoopbackServer.h"
 #include "window/Window1.h"
 
 using namespace shelltest;
-using testsupport::TinyServer;
+using TinyServer = Testing::LoopbackServer;
 
 namespace {
 const char* const kQuestion =

@@ -3,11 +3,8 @@
 // without the matching button refuses.
 #include "tests/app/ShellFixture.h"
 
-#include <QApplication>
-#include <QWidget>
-
 #include "app/DLWin.h"
-#include "platform/desktop/QtAccess.h"
+#include "platform/desktop/Testing.h"
 #include "window/HistTable.h"
 #include "window/ItemSet.h"
 #include "window/Window1.h"
@@ -16,21 +13,20 @@ using namespace shelltest;
 
 namespace {
 
+using Look = Testing::WindowOnScreen;
+
 struct Frame {
-  Qt::WindowType type;
+  Look::Kinds type;
   bool close, minimise, maximise, fixedSize, onTop;
 };
 
 Frame frameOf(Window& w) {
-  QWidget* top = qtaccess::Widget(w);
-  const Qt::WindowFlags f = top->windowFlags();
-  return {Qt::WindowType(int(f & Qt::WindowType_Mask)), f.testFlag(Qt::WindowCloseButtonHint),
-          f.testFlag(Qt::WindowMinimizeButtonHint),     f.testFlag(Qt::WindowMaximizeButtonHint),
-          top->minimumSize() == top->maximumSize(),     f.testFlag(Qt::WindowStaysOnTopHint)};
+  const Look top = Testing::OnScreen(w);
+  return {top.Kind, top.CloseBox, top.MinimizeBox, top.MaximizeBox, top.FixedSize, top.StaysOnTop};
 }
 
 void settle() {
-  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  for (int i = 0; i < 3; ++i) Testing::RunPendingEvents();
 }
 
 }  // namespace
@@ -43,11 +39,11 @@ TEST_F(ShellTest, EachWindowAsksForItsDesignedFrameAndButtons) {
   };
   const Case cases[] = {
       // Document windows: close and minimise, never zoom.
-      {"main window", [] { return Ref<Window>(Window1()); }, {Qt::Window, true, true, false, false, false}},
-      {"item editor", [] { return Ref<Window>(ItemSet()); }, {Qt::Window, true, true, false, true, false}},
-      {"histogram table", [] { return Ref<Window>(HistTable()); }, {Qt::Window, true, true, false, false, false}},
+      {"main window", [] { return Ref<Window>(Window1()); }, {Look::Document, true, true, false, false, false}},
+      {"item editor", [] { return Ref<Window>(ItemSet()); }, {Look::Document, true, true, false, true, false}},
+      {"histogram table", [] { return Ref<Window>(HistTable()); }, {Look::Document, true, true, false, false, false}},
       // A floating window above the others, without any button.
-      {"progress window", [] { return Ref<Window>(DLWin()); }, {Qt::Tool, false, false, false, true, true}},
+      {"progress window", [] { return Ref<Window>(DLWin()); }, {Look::Tool, false, false, false, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -65,32 +61,30 @@ TEST_F(ShellTest, EachWindowAsksForItsDesignedFrameAndButtons) {
 TEST_F(ShellTest, AWindowManagerThatDrawsEveryButtonCannotZoomOrHideWhatTheDesignLacks) {
   // Window managers that ignore the hints (openbox) still offer every button.
   Ref<class Window1> main = Window1();
-  QWidget* top = qtaccess::Widget(*main);
-  top->setWindowState(Qt::WindowMaximized);
+  Testing::RequestWindowState(*main, Testing::Maximized);
   settle();
-  EXPECT_FALSE(top->windowState() & Qt::WindowMaximized);
+  EXPECT_FALSE(Testing::OnScreen(*main).States & Testing::Maximized);
   EXPECT_EQ(main->Width(), 970);
   EXPECT_EQ(main->Height(), 426);
-  top->setWindowState(Qt::WindowMinimized);  // its minimise button is designed
+  Testing::RequestWindowState(*main, Testing::Minimized);  // its minimise button is designed
   settle();
-  EXPECT_TRUE(top->windowState() & Qt::WindowMinimized);
-  top->setWindowState(Qt::WindowNoState);
+  EXPECT_TRUE(Testing::OnScreen(*main).States & Testing::Minimized);
+  Testing::RequestWindowState(*main, 0);
 
   Ref<class DLWin> progress = DLWin();
-  QWidget* bar = qtaccess::Widget(*progress);
-  for (Qt::WindowState s : {Qt::WindowMinimized, Qt::WindowMaximized, Qt::WindowFullScreen}) {
-    bar->setWindowState(s);
+  for (UInt32 s : {Testing::Minimized, Testing::Maximized, Testing::FullScreen}) {
+    Testing::RequestWindowState(*progress, s);
     settle();
-    EXPECT_EQ(bar->windowState(), Qt::WindowNoState) << s;
+    EXPECT_EQ(Testing::OnScreen(*progress).States, 0u) << s;
   }
 
   // Without a close box a close request from the window manager does nothing;
   // with one it closes the window.
-  bar->close();
+  Testing::WindowManagerClose(*progress);
   settle();
   EXPECT_TRUE(progress->IsOpen());
   Ref<class ItemSet> editor = ItemSet();
-  qtaccess::Widget(*editor)->close();
+  Testing::WindowManagerClose(*editor);
   settle();
   EXPECT_TRUE(editor->IsClosed());
 }

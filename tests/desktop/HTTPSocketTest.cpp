@@ -4,14 +4,14 @@
 #include "platform/Date.h"
 #include "platform/FolderItem.h"
 #include "platform/desktop/Desktop.h"
-#include "tests/support/LoopbackServer.h"
+#include "platform/desktop/Testing.h"
 #include "tests/support/TempHome.h"
 
 #include <QTcpServer>
 
 namespace {
 
-using testsupport::TinyServer;
+using TinyServer = Testing::LoopbackServer;
 
 void WaitFor(const std::function<bool()>& done) {
   const Double start = Microseconds();

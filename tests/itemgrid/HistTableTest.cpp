@@ -6,12 +6,9 @@
 #include "app/Startup.h"
 #include "model/File.h"
 #include "model/Globe.h"
-#include "platform/desktop/QtAccess.h"
 #include "platform/desktop/Responder.h"
+#include "platform/desktop/Testing.h"
 #include "window/HistTable.h"
-
-#include <QApplication>
-#include <QTest>
 
 #include <limits>
 #include <map>
@@ -24,18 +21,17 @@ protected:
   void SetUp() override {
     Globe::ResetState();
     w = HistTable();
-    QWidget* top = qtaccess::Widget(*w);
-    top->activateWindow();
-    QApplication::setActiveWindow(top);
+    Testing::Activate(*w);
     w->Grid()->SetFocus();
-    QApplication::processEvents();
+    Testing::RunPendingEvents();
   }
   void TearDown() override { Globe::ResetState(); }
 
   // Puts the text on the clipboard and presses a key in the grid.
-  void Paste(const String& text, Qt::Key key = Qt::Key_V, Qt::KeyboardModifiers mods = Qt::ControlModifier) {
+  void Paste(const String& text, Testing::Key key = Testing::Key_V,
+             Testing::Modifiers mods = Testing::ControlModifier) {
     Responder::SetClipboardText(text);
-    QTest::keyClick(qtaccess::Widget(*w->Grid()), key, mods);
+    Testing::KeyClick(*w->Grid(), key, mods);
   }
 
   std::vector<String> RowTexts(Int32 row) const {
@@ -79,7 +75,7 @@ TEST_F(HistTableTest, RpmRowThenLoadColumnThenBody) {
   EXPECT_EQ(RowTexts(1), (S{"Load/RPM", "1000", "2000", "3000"}));
   EXPECT_EQ(w->RPM, (Array<Int32>{0, 1000, 2000, 3000}));
 
-  Paste("20\t40", Qt::Key_X, Qt::NoModifier);  // any key pastes
+  Paste("20\t40", Testing::Key_X, Testing::NoModifier);  // any key pastes
   EXPECT_EQ(Column1(), (S{"Load/RPM", "40", "20"}));
   EXPECT_EQ(w->Load, (Array<Double>{0, 20, 40}));
 
@@ -253,26 +249,26 @@ TEST_F(HistTableMenuBarTest, EveryKeyInTheGridPastesBeforeAnyMenuShortcut) {
   struct Case {
     const char* what;
     const char* item;
-    Qt::Key key;
-    Qt::KeyboardModifiers mods;
+    Testing::Key key;
+    Testing::Modifiers mods;
     Int32 menuRunsWithoutText;
   };
   const Case cases[] = {
-      {"Space", "PlayItem", Qt::Key_Space, Qt::NoModifier, 1},
-      {"Del", "RemoveItem", Qt::Key_Delete, Qt::NoModifier, 1},
-      {"Ctrl+Left", "SkipB", Qt::Key_Left, Qt::ControlModifier, 1},
-      {"Alt+Ctrl+Right", "SkipAS", Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier, 1},
-      {"Ctrl+A", "EditSelectAll", Qt::Key_A, Qt::ControlModifier, 1},
-      {"Ctrl+G", "AddGraph", Qt::Key_G, Qt::ControlModifier, 1},
+      {"Space", "PlayItem", Testing::Key_Space, Testing::NoModifier, 1},
+      {"Del", "RemoveItem", Testing::Key_Delete, Testing::NoModifier, 1},
+      {"Ctrl+Left", "SkipB", Testing::Key_Left, Testing::ControlModifier, 1},
+      {"Alt+Ctrl+Right", "SkipAS", Testing::Key_Right, Testing::ControlModifier | Testing::AltModifier, 1},
+      {"Ctrl+A", "EditSelectAll", Testing::Key_A, Testing::ControlModifier, 1},
+      {"Ctrl+G", "AddGraph", Testing::Key_G, Testing::ControlModifier, 1},
       // The up and down arrows are a grid's own keys, with Control too.
-      {"Ctrl+Up", "MItemUp", Qt::Key_Up, Qt::ControlModifier, 0},
+      {"Ctrl+Up", "MItemUp", Testing::Key_Up, Testing::ControlModifier, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Int32* menuRuns = Count(c.item);
     w->Close();
     w = HistTable();
-    QApplication::setActiveWindow(qtaccess::Widget(*w));
+    Testing::Activate(*w);
     w->Grid()->SetFocus();
     Paste("1000\t2000", c.key, c.mods);
     EXPECT_EQ(RowTexts(1), (S{"Load/RPM", "1000", "2000"}));
@@ -280,7 +276,7 @@ TEST_F(HistTableMenuBarTest, EveryKeyInTheGridPastesBeforeAnyMenuShortcut) {
 
     // With no text to paste the grid leaves the key to the menu.
     Responder::ClearClipboard();
-    QTest::keyClick(qtaccess::Widget(*w->Grid()), c.key, c.mods);
+    Testing::KeyClick(*w->Grid(), c.key, c.mods);
     EXPECT_EQ(*menuRuns, c.menuRunsWithoutText);
     EXPECT_EQ(w->Grid()->Cols(), 3);
   }

@@ -6,11 +6,8 @@
 #include "app/Startup.h"
 #include "model/File.h"
 #include "model/Globe.h"
-#include "platform/desktop/QtAccess.h"
+#include "platform/desktop/Testing.h"
 #include "window/Window1.h"
-
-#include <QApplication>
-#include <QTest>
 
 #include <vector>
 
@@ -51,10 +48,8 @@ protected:
     Globe::ResetState();
     Startup::InstallWindowHost();
     w = Window1();
-    QWidget* top = qtaccess::Widget(*w);
-    top->activateWindow();
-    QApplication::setActiveWindow(top);
-    QApplication::processEvents();
+    Testing::Activate(*w);
+    Testing::RunPendingEvents();
   }
   void TearDown() override {
     w->Close();
@@ -67,10 +62,9 @@ protected:
     w->ListItems();
   }
   DataGrid& Grid() { return *w->Grid(); }
-  QWidget* GridWidget() { return qtaccess::Widget(Grid()); }
-  QPoint CellCentre(Int32 x, Int32 y) {
+  Testing::Point CellCentre(Int32 x, Int32 y) {
     const Rect r = Grid().CellBounds(x, y);
-    return QPoint(r.Left + r.Width / 2, r.Top + r.Height / 2);
+    return {r.Left + r.Width / 2, r.Top + r.Height / 2};
   }
 
   Ref<class Window1> w;

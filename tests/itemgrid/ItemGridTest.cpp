@@ -34,9 +34,9 @@ TEST_F(ItemGridTest, ListItemsShowsTheSelectedPanelsItemsFromItemTwo) {
     EXPECT_EQ(Grid().CellText(2, r), "");
   }
   // The swatch as the user sees it.
-  QApplication::processEvents();
-  const QImage img = GridWidget()->grab().toImage();
-  EXPECT_EQ(qtaccess::FromQColor(img.pixelColor(CellCentre(2, 2))), w->G(1)->Items(3)->Col);
+  Testing::RunPendingEvents();
+  const Ref<Picture> img = Testing::Grab(Grid());
+  EXPECT_EQ(img->RGBSurface().Pixel(CellCentre(2, 2).X, CellCentre(2, 2).Y), w->G(1)->Items(3)->Col);
 
   // The value column is empty after a refill; the selection goes.
   Grid().CellText(4, 1, "12.5");
@@ -68,34 +68,34 @@ namespace {
 struct KeyCase {
   const char* what;
   Int32 selected;
-  Qt::KeyboardModifiers mods;
-  Qt::Key key;
+  Testing::Modifiers mods;
+  Testing::Key key;
   S items;
   Int32 selectedAfter;
 };
 }  // namespace
 
 TEST_F(ItemGridTest, KeysMoveOrRemoveTheSelectedItem) {
-  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, none = Qt::NoModifier;
+  const Testing::Modifiers ctrl = Testing::ControlModifier, none = Testing::NoModifier;
   const KeyCase cases[] = {
-      {"Ctrl+Up from row 2", 2, ctrl, Qt::Key_Up, {"Beta", "Alpha", "Gamma"}, 1},
-      {"Ctrl+Down from row 1", 1, ctrl, Qt::Key_Down, {"Beta", "Alpha", "Gamma"}, 2},
-      {"Ctrl+Down from row 2", 2, ctrl, Qt::Key_Down, {"Alpha", "Gamma", "Beta"}, 3},
-      {"Ctrl+Up from the first row", 1, ctrl, Qt::Key_Up, {"Alpha", "Beta", "Gamma"}, 1},
-      {"Ctrl+Down from the last row", 3, ctrl, Qt::Key_Down, {"Alpha", "Beta", "Gamma"}, 3},
-      {"Ctrl+Up with nothing selected", 0, ctrl, Qt::Key_Up, {"Alpha", "Beta", "Gamma"}, 0},
-      {"Up without Control: the grid moves its selection", 2, none, Qt::Key_Up, {"Alpha", "Beta", "Gamma"}, 1},
-      {"Backspace on row 2", 2, none, Qt::Key_Backspace, {"Alpha", "Gamma"}, 0},
-      {"Ctrl+Backspace", 2, ctrl, Qt::Key_Backspace, {"Alpha", "Beta", "Gamma"}, 2},
-      {"Backspace with nothing selected", 0, none, Qt::Key_Backspace, {"Alpha", "Beta", "Gamma"}, 0},
-      {"another key", 2, none, Qt::Key_A, {"Alpha", "Beta", "Gamma"}, 2},
+      {"Ctrl+Up from row 2", 2, ctrl, Testing::Key_Up, {"Beta", "Alpha", "Gamma"}, 1},
+      {"Ctrl+Down from row 1", 1, ctrl, Testing::Key_Down, {"Beta", "Alpha", "Gamma"}, 2},
+      {"Ctrl+Down from row 2", 2, ctrl, Testing::Key_Down, {"Alpha", "Gamma", "Beta"}, 3},
+      {"Ctrl+Up from the first row", 1, ctrl, Testing::Key_Up, {"Alpha", "Beta", "Gamma"}, 1},
+      {"Ctrl+Down from the last row", 3, ctrl, Testing::Key_Down, {"Alpha", "Beta", "Gamma"}, 3},
+      {"Ctrl+Up with nothing selected", 0, ctrl, Testing::Key_Up, {"Alpha", "Beta", "Gamma"}, 0},
+      {"Up without Control: the grid moves its selection", 2, none, Testing::Key_Up, {"Alpha", "Beta", "Gamma"}, 1},
+      {"Backspace on row 2", 2, none, Testing::Key_Backspace, {"Alpha", "Gamma"}, 0},
+      {"Ctrl+Backspace", 2, ctrl, Testing::Key_Backspace, {"Alpha", "Beta", "Gamma"}, 2},
+      {"Backspace with nothing selected", 0, none, Testing::Key_Backspace, {"Alpha", "Beta", "Gamma"}, 0},
+      {"another key", 2, none, Testing::Key_A, {"Alpha", "Beta", "Gamma"}, 2},
   };
   for (const KeyCase& c : cases) {
     SCOPED_TRACE(c.what);
     Fill({"Alpha", "Beta", "Gamma"});
     Grid().SetFocus();
     if (c.selected > 0) Grid().Selection()->Set(3, c.selected);
-    QTest::keyClick(GridWidget(), c.key, c.mods);
+    Testing::KeyClick(Grid(), c.key, c.mods);
     S expected = {"Time"};
     expected.insert(expected.end(), c.items.begin(), c.items.end());
     EXPECT_EQ(Names(*w->G(1)), expected);
@@ -114,7 +114,7 @@ TEST_F(ItemGridTest, BackspaceDropsOnlyTheSelectedPanelsCopy) {
   ASSERT_EQ(Names(*w->G(2)), (S{"Time", "Alpha", "Beta"}));
   Grid().Selection()->Set(3, 2);
   Grid().SetFocus();
-  QTest::keyClick(GridWidget(), Qt::Key_Backspace);
+  Testing::KeyClick(Grid(), Testing::Key_Backspace);
   EXPECT_EQ(Names(*w->G(1)), (S{"Time", "Alpha"}));
   EXPECT_EQ(Names(*w->G(2)), (S{"Time", "Alpha", "Beta"}));
   EXPECT_EQ(log->Items(3)->Name, "Beta");
@@ -137,20 +137,20 @@ TEST_F(ItemGridTest, CtrlUpMovesAnItemOnceWhicheverRouteTakesIt) {
   // In the grid the key is the grid's.
   Grid().SetFocus();
   Grid().Selection()->Set(3, 3);
-  QTest::keyClick(GridWidget(), Qt::Key_Up, Qt::ControlModifier);
+  Testing::KeyClick(Grid(), Testing::Key_Up, Testing::ControlModifier);
   EXPECT_EQ(GridNames(Grid()), (S{"Alpha", "Gamma", "Beta"}));
   EXPECT_EQ(menuRuns, 0);
 
   // With a graph panel in front the menu's shortcut takes it.
   w->G(1)->SetFocus();
-  QTest::keyClick(qtaccess::Widget(*w->G(1)), Qt::Key_Up, Qt::ControlModifier);
+  Testing::KeyClick(*w->G(1), Testing::Key_Up, Testing::ControlModifier);
   EXPECT_EQ(menuRuns, 1);
   EXPECT_EQ(GridNames(Grid()), (S{"Gamma", "Alpha", "Beta"}));
   EXPECT_EQ(Names(*w->G(1)), (S{"Time", "Gamma", "Alpha", "Beta"}));
 
   // Chosen with Control up, the command moves nothing.
   Grid().Selection()->Set(3, 3);
-  QTest::keyClick(GridWidget(), Qt::Key_A);  // a key event with no modifier
+  Testing::KeyClick(Grid(), Testing::Key_A);  // a key event with no modifier
   up->Invoke();
   EXPECT_EQ(GridNames(Grid()), (S{"Gamma", "Alpha", "Beta"}));
 
@@ -168,7 +168,7 @@ TEST_F(ItemGridTest, ACheckBoxShowsOrHidesEverySameNamedItemOfThePanel) {
     ++builds;
     return savedMaker(width, height);
   };
-  QTest::mouseClick(GridWidget(), Qt::LeftButton, {}, CellCentre(1, 1));
+  Testing::MouseClick(Grid(), Testing::LeftButton, {}, CellCentre(1, 1));
   Graph::ChartMaker = savedMaker;
   EXPECT_FALSE(Grid().Cell(1, 1)->Checked());
   EXPECT_FALSE(w->G(1)->Items(2)->Active);
@@ -187,15 +187,15 @@ TEST_F(ItemGridTest, ADoubleClickOnARowOpensTheEditorOnItsItem) {
       if (As<class ItemSet>(win)) ++n;
     return n;
   };
-  const QPoint header = CellCentre(3, 0), below(CellCentre(3, 3).x(), 300);
-  for (QPoint p : {header, below}) QTest::mouseDClick(GridWidget(), Qt::LeftButton, {}, p);
+  const Testing::Point header = CellCentre(3, 0), below{CellCentre(3, 3).X, 300};
+  for (Testing::Point p : {header, below}) Testing::MouseDoubleClick(Grid(), Testing::LeftButton, {}, p);
   EXPECT_EQ(editors(), 0);
   w->GSel = nil;
-  QTest::mouseDClick(GridWidget(), Qt::LeftButton, {}, CellCentre(3, 2));
+  Testing::MouseDoubleClick(Grid(), Testing::LeftButton, {}, CellCentre(3, 2));
   EXPECT_EQ(editors(), 0);
 
   w->GSel = w->G(1);
-  QTest::mouseDClick(GridWidget(), Qt::LeftButton, {}, CellCentre(4, 2));
+  Testing::MouseDoubleClick(Grid(), Testing::LeftButton, {}, CellCentre(4, 2));
   ASSERT_EQ(editors(), 1);
   auto editor = ItemSet();
   EXPECT_TRUE(editor->My == w->G(1)->Items(3));

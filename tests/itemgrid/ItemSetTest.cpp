@@ -9,9 +9,7 @@ using namespace itemgrid;
 
 namespace {
 
-Color SwatchPixel(Canvas& c, Int32 x, Int32 y) {
-  return qtaccess::FromQColor(qtaccess::CanvasSurface(c).pixelColor(x, y));
-}
+Color SwatchPixel(Canvas& c, Int32 x, Int32 y) { return Testing::CanvasSurface(c)->RGBSurface().Pixel(x, y); }
 
 class ItemSetTest : public ItemGridTest {
 protected:
@@ -64,7 +62,7 @@ TEST_F(ItemSetTest, TheSwatchOpensThePickerAndRedrawsEitherWay) {
   auto e = EditBeta();
   const Color before = beta->Col;
   Responder::AnswerColor(RGB(250, 5, 5));
-  QTest::mouseClick(qtaccess::Widget(*e->C()), Qt::LeftButton, {}, QPoint(10, 10));
+  Testing::MouseClick(*e->C(), Testing::LeftButton, {}, {10, 10});
   ASSERT_EQ(Responder::Shown().size(), 1u);
   EXPECT_EQ(Responder::Shown()[0].Kind, "SelectColor");
   EXPECT_EQ(Responder::Shown()[0].Message, "Choose a line color:");
@@ -72,7 +70,7 @@ TEST_F(ItemSetTest, TheSwatchOpensThePickerAndRedrawsEitherWay) {
   EXPECT_EQ(SwatchPixel(*e->C(), 15, 15), RGB(250, 5, 5));
   EXPECT_EQ(beta->Col, before) << "only Save writes the item";
   Responder::CancelColor();
-  QTest::mouseClick(qtaccess::Widget(*e->C()), Qt::LeftButton, {}, QPoint(10, 10));
+  Testing::MouseClick(*e->C(), Testing::LeftButton, {}, {10, 10});
   EXPECT_EQ(e->Col, RGB(250, 5, 5));
   EXPECT_EQ(SwatchPixel(*e->C(), 15, 15), RGB(250, 5, 5));
 }
@@ -268,10 +266,10 @@ TEST_F(ItemSetTest, SaveRedrawsTheGraphsInTheNewColour) {
   Globe::Files.Append(log);
   const Color fresh = RGB(0, 250, 120);
   auto painted = [&](Graph& g) {
-    const QImage& surface = qtaccess::CanvasSurface(g);
-    for (int y = 0; y < surface.height(); ++y)
-      for (int x = 0; x < surface.width(); ++x)
-        if (surface.pixelColor(x, y) == qtaccess::ToQColor(fresh)) return true;
+    const Ref<Picture> surface = Testing::CanvasSurface(g);
+    for (int y = 0; y < surface->Height(); ++y)
+      for (int x = 0; x < surface->Width(); ++x)
+        if (surface->RGBSurface().Pixel(x, y) == fresh) return true;
     return false;
   };
   auto e = EditBeta();

@@ -8,7 +8,6 @@
 #include "window/HistTable.h"
 #include "window/ItemSet.h"
 
-#include <QCoreApplication>
 #include <filesystem>
 
 using namespace itemgrid;
@@ -16,14 +15,14 @@ using namespace itemgrid;
 namespace {
 
 String ScreensDir() {
-  const String dir = QCoreApplication::applicationDirPath().toStdString() + "/screens";
+  const String dir = testsupport::ProgramFolder() + "/screens";
   std::filesystem::create_directories(dir);
   return dir;
 }
 
 void Save(Window& win, const String& name) {
-  QApplication::processEvents();
-  EXPECT_TRUE(qtaccess::Widget(win)->grab().save(qtaccess::ToQString(ScreensDir() + "/" + name)));
+  Testing::RunPendingEvents();
+  EXPECT_TRUE(Testing::Grab(win)->Save(ScreensDir() + "/" + name));
 }
 
 }  // namespace
@@ -36,22 +35,22 @@ TEST_F(ItemGridTest, ScreensOfTheGridTheEditorAndTheHistogramTable) {
   w->Redraw();
 
   // Hide the second row's item, select the third row's name.
-  QTest::mouseClick(GridWidget(), Qt::LeftButton, {}, CellCentre(1, 2));
-  QTest::mouseClick(GridWidget(), Qt::LeftButton, {}, CellCentre(3, 3));
+  Testing::MouseClick(Grid(), Testing::LeftButton, {}, CellCentre(1, 2));
+  Testing::MouseClick(Grid(), Testing::LeftButton, {}, CellCentre(3, 3));
   EXPECT_FALSE(w->G(1)->Items(3)->Active);
   EXPECT_EQ(w->Stat()->Text().rfind(w->G(1)->Items(4)->Name + "     Min: ", 0), 0u);
   Save(*w, "item-grid.png");
 
   // Edit the third row's item: a new colour and a range.
-  QTest::mouseDClick(GridWidget(), Qt::LeftButton, {}, CellCentre(3, 3));
+  Testing::MouseDoubleClick(Grid(), Testing::LeftButton, {}, CellCentre(3, 3));
   auto editor = ItemSet();
   ASSERT_TRUE(editor->My == w->G(1)->Items(4));
   Responder::AnswerColor(RGB(255, 40, 200));
-  QTest::mouseClick(qtaccess::Widget(*editor->C()), Qt::LeftButton, {}, QPoint(12, 12));
+  Testing::MouseClick(*editor->C(), Testing::LeftButton, {}, {12, 12});
   editor->min()->Text("0");
   editor->max()->Text("150");
   Save(*editor, "item-editor.png");
-  QTest::mouseClick(qtaccess::Widget(*editor->PushButton1()), Qt::LeftButton);
+  Testing::MouseClick(*editor->PushButton1(), Testing::LeftButton);
   EXPECT_TRUE(editor->IsClosed());
   EXPECT_EQ(w->G(1)->Items(4)->Col, RGB(255, 40, 200));
   Save(*w, "item-grid-after-save.png");
@@ -62,7 +61,7 @@ TEST_F(ItemGridTest, ScreensOfTheGridTheEditorAndTheHistogramTable) {
   for (const char* text :
        {"1000\t2000\t3000\t4000\t5000", "20\t40\t60\t80", "1\t2\t3\t4\n5\t6\t7\t8\n9\t10\t11\t12\n13\t14\t15\t16"}) {
     Responder::SetClipboardText(text);
-    QTest::keyClick(qtaccess::Widget(*table->Grid()), Qt::Key_V, Qt::ControlModifier);
+    Testing::KeyClick(*table->Grid(), Testing::Key_V, Testing::ControlModifier);
   }
   EXPECT_EQ(table->Grid()->CellText(2, 2), "13");
   Save(*table, "hist-table.png");

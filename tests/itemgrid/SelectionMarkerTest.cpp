@@ -10,20 +10,19 @@ class SelectionMarkerTest : public ItemGridTest {
 protected:
   // The red square at the panel's lower left, as its surface shows it.
   static bool MarkerShown(Graph& g) {
-    const QImage& surface = qtaccess::CanvasSurface(g);
-    return surface.pixelColor(5, g.Height() - 5) == QColor(255, 0, 0);
+    return Testing::CanvasSurface(g)->RGBSurface().Pixel(5, g.Height() - 5) == RGB(255, 0, 0);
   }
   // Every panel shows the marker exactly when it is GSel.
   void ExpectMarkerOnGSelOnly() {
     for (Int32 i = 1; i <= w->GCount; ++i) EXPECT_EQ(MarkerShown(*w->G(i)), w->GSel == w->G(i)) << "G(" << i << ")";
   }
   void Click(Int32 index) {
-    QTest::mouseClick(qtaccess::Widget(*w->G(index)), Qt::LeftButton, {}, QPoint(100, 50));
-    QApplication::processEvents();
+    Testing::MouseClick(*w->G(index), Testing::LeftButton, {}, {100, 50});
+    Testing::RunPendingEvents();
   }
-  void Press(Qt::Key key, Qt::KeyboardModifiers mods = {}) {
-    QTest::keyClick(QApplication::focusWidget(), key, mods);
-    QApplication::processEvents();
+  void Press(Testing::Key key, Testing::Modifiers mods = {}) {
+    Testing::KeyClickInFocus(key, mods);
+    Testing::RunPendingEvents();
   }
 };
 
@@ -37,7 +36,7 @@ TEST_F(SelectionMarkerTest, TabNeverHandsTheSelectionToTheHiddenPanel) {
   ASSERT_TRUE(w->GSel == w->G(1));
   EXPECT_TRUE(MarkerShown(*w->G(1)));
 
-  Press(Qt::Key_Tab);
+  Press(Testing::Key_Tab);
   EXPECT_FALSE(w->Focus() == w->G(0));
   EXPECT_TRUE(w->Focus() == Ref<RectControl>(w->Grid()));
   EXPECT_TRUE(w->GSel == w->G(1));
@@ -59,11 +58,11 @@ TEST_F(SelectionMarkerTest, TabAndClicksMoveTheMarkerWithTheSelection) {
   };
   const Step steps[] = {
       {"click G(1)", [&] { Click(1); }, 1},
-      {"Tab to G(2)", [&] { Press(Qt::Key_Tab); }, 2},
-      {"Tab to G(3)", [&] { Press(Qt::Key_Tab); }, 3},
-      {"Tab on to the grid", [&] { Press(Qt::Key_Tab); }, 3},
-      {"Shift+Tab back to G(3)", [&] { Press(Qt::Key_Backtab, Qt::ShiftModifier); }, 3},
-      {"Shift+Tab to G(2)", [&] { Press(Qt::Key_Backtab, Qt::ShiftModifier); }, 2},
+      {"Tab to G(2)", [&] { Press(Testing::Key_Tab); }, 2},
+      {"Tab to G(3)", [&] { Press(Testing::Key_Tab); }, 3},
+      {"Tab on to the grid", [&] { Press(Testing::Key_Tab); }, 3},
+      {"Shift+Tab back to G(3)", [&] { Press(Testing::Key_Backtab, Testing::ShiftModifier); }, 3},
+      {"Shift+Tab to G(2)", [&] { Press(Testing::Key_Backtab, Testing::ShiftModifier); }, 2},
       {"click G(1)", [&] { Click(1); }, 1},
       {"click G(3)", [&] { Click(3); }, 3},
   };

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <cstdlib>
-
+#include "platform/desktop/Application.h"
 #include "platform/desktop/Responder.h"
+#include "platform/desktop/Testing.h"
 #include "platform/desktop/Window.h"
 #include "tests/support/TempHome.h"
 
@@ -16,7 +15,7 @@ class ResponderReset : public ::testing::EmptyTestEventListener {
   void OnTestEnd(const ::testing::TestInfo&) override {
     const auto windows = OpenWindows();
     for (const auto& w : windows) w->Close();
-    QApplication::processEvents();
+    Testing::RunPendingEvents();
     Responder::Reset();
   }
 };
@@ -25,10 +24,10 @@ class ResponderReset : public ::testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
   testsupport::SetUpTempHome();
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  QApplication app(argc, argv);
-  Responder::Enable([](const String& what) { ADD_FAILURE() << what; });
-  ::testing::InitGoogleTest(&argc, argv);
-  ::testing::UnitTest::GetInstance()->listeners().Append(new ResponderReset);
-  return RUN_ALL_TESTS();
+  return RunOffscreen(argv[0], [&] {
+    Responder::Enable([](const String& what) { ADD_FAILURE() << what; });
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResponderReset);
+    return RUN_ALL_TESTS();
+  });
 }

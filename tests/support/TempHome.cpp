@@ -51,6 +51,11 @@ std::string FreshDir(const std::string& name) {
 
 std::string Fixture(const std::string& name) { return std::string(TELVANE_SOURCE_DIR "/tests/fixtures/") + name; }
 
+std::string ProgramFolder() {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/exe", ec).parent_path().string();
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream ss;

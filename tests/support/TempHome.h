@@ -11,6 +11,9 @@ const std::string& TempHome();
 std::string FreshDir(const std::string& name);
 // Path of a file in tests/fixtures.
 std::string Fixture(const std::string& name);
+// The folder that holds the running test program (also when a test stands
+// the program's executable elsewhere).
+std::string ProgramFolder();
 // Whole content of a file ("" when it cannot be read).
 std::string ReadFile(const std::string& path);
 // Writes (replacing) a file; returns false on failure.

@@ -4,11 +4,7 @@
 // the bar paints, in one log with the events the bar raises.
 #include "tests/toolbar/ToolbarSupport.h"
 
-#include "platform/desktop/QtAccess.h"
-
-#include <QApplication>
-#include <QMouseEvent>
-#include <QTest>
+#include "platform/desktop/Testing.h"
 
 using namespace tbtest;
 
@@ -234,13 +230,11 @@ TEST_F(Pointer, ACancelledPressEndsAsAReleaseOutsideEveryCell) {
 
   // Through the platform: the button went up elsewhere (in a dialog), and the
   // next move without it ends the press before it is handled as a move.
-  QWidget* w = qtaccess::Widget(*bar);
-  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(90, 10));
+  ToolBar& w = *bar;
+  Testing::MousePress(w, Testing::LeftButton, {}, {90, 10});
   ASSERT_TRUE(ToolBarTestAccess::MouseDown(*bar));
   style->Take();
-  QMouseEvent move(QEvent::MouseMove, QPointF(20, 10), w->mapToGlobal(QPointF(20, 10)), Qt::NoButton, Qt::NoButton,
-                   Qt::NoModifier);
-  QApplication::sendEvent(w, &move);
+  Testing::MouseMoveWithoutButtons(w, {20, 10});
   EXPECT_EQ(style->TakePainters(),
             (Log{"ButtonNormal Play", "HelpTag Open File", "ButtonOver Open", "MouseOver Open"}));
   EXPECT_EQ(bar->HelpTag(), "Open File");
@@ -353,7 +347,7 @@ TEST_F(Pointer, DropDownMenuOpensUnderTheCellAndEndsThePress) {
 }
 
 TEST_F(Pointer, NoStyleMenuWithoutCustomizing) {
-  QTest::mouseClick(qtaccess::Widget(*bar), Qt::RightButton, {}, QPoint(20, 10));
+  Testing::MouseClick(*bar, Testing::RightButton, {}, {20, 10});
   EXPECT_TRUE(Responder::Shown().empty());
 }
 
@@ -424,7 +418,7 @@ TEST_F(VerticalPlaced, TheDropDownOpensBesideTheBarLevelWithTheCell) {
 
 TEST_F(Customizable, StyleMenuSwitchesTheToolbarStyle) {
   Responder::ChoosePopUp("Labels Only");
-  QTest::mouseClick(qtaccess::Widget(*bar), Qt::RightButton, {}, QPoint(20, 10));
+  Testing::MouseClick(*bar, Testing::RightButton, {}, {20, 10});
   ASSERT_EQ(Responder::Shown().size(), 1u);
   EXPECT_EQ(Responder::Shown()[0].Items,
             (std::vector<String>{"Big Icons with Labels", "Small Icons with Labels", "Big Icons", "Small Icons",
@@ -432,7 +426,7 @@ TEST_F(Customizable, StyleMenuSwitchesTheToolbarStyle) {
   EXPECT_EQ(bar->GetToolbarStyle(), 4);
   EXPECT_EQ(bar->Height(), 21);
   Responder::ChoosePopUp("Customize...");
-  QTest::mouseClick(qtaccess::Widget(*bar), Qt::RightButton, {}, QPoint(20, 10));
+  Testing::MouseClick(*bar, Testing::RightButton, {}, {20, 10});
   EXPECT_EQ(bar->GetToolbarStyle(), 4);
   // It opens at the pointer, with the bar's style checked and only that one.
   ASSERT_EQ(Responder::Shown().size(), 2u);
@@ -442,22 +436,22 @@ TEST_F(Customizable, StyleMenuSwitchesTheToolbarStyle) {
 }
 
 TEST_F(Customizable, ADragStepCopiesTheStripAroundTheDraggedCell) {
-  QWidget* w = qtaccess::Widget(*bar);
+  ToolBar& w = *bar;
   const Color marker = RGB(255, 0, 255);
   Graphics& screen = bar->GetGraphics();
   // The first columns and the last of the bar on the screen that one drag
   // step from x 20 to x wrote over.
   auto copied = [&](Int32 x) {
-    QTest::mousePress(w, Qt::LeftButton, Qt::ControlModifier, QPoint(20, 10));
+    Testing::MousePress(w, Testing::LeftButton, Testing::ControlModifier, {20, 10});
     EXPECT_TRUE(bar->IsDragging());
-    QApplication::processEvents();
+    Testing::RunPendingEvents();
     screen.ForeColor(marker);
     screen.FillRect(0, 0, bar->Width(), bar->Height());
     bar->Event_MouseDrag(x, 10);
     std::vector<Int32> columns;
     for (Int32 c = 0; c < 200; ++c)
       if (screen.Pixel(c, 12) != marker) columns.push_back(c);
-    QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(x, 10));
+    Testing::MouseRelease(w, Testing::LeftButton, {}, {x, 10});
     EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Open") << "no exchange";
     return columns.empty() ? std::pair{-1, -1} : std::pair{columns.front(), columns.back()};
   };
@@ -470,16 +464,16 @@ TEST_F(Customizable, ADragStepCopiesTheStripAroundTheDraggedCell) {
 }
 
 TEST_F(Customizable, CommandDragReordersTheItems) {
-  QWidget* w = qtaccess::Widget(*bar);
-  QTest::mousePress(w, Qt::LeftButton, Qt::ControlModifier, QPoint(20, 10));
+  ToolBar& w = *bar;
+  Testing::MousePress(w, Testing::LeftButton, Testing::ControlModifier, {20, 10});
   EXPECT_TRUE(bar->IsDragging());
   EXPECT_EQ(style->TakePainters()[0], "ButtonDrag Open");
-  QTest::mouseMove(w, QPoint(51, 10));  // one pixel short of the neighbour's far edge
+  Testing::MouseMove(w, {51, 10});  // one pixel short of the neighbour's far edge
   EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Open");
-  QTest::mouseMove(w, QPoint(52, 10));  // exactly there: the two change places
+  Testing::MouseMove(w, {52, 10});  // exactly there: the two change places
   EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Close");
   EXPECT_EQ(bar->ButtonsAvail(2)->Name, "Open");
-  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(52, 10));
+  Testing::MouseRelease(w, Testing::LeftButton, {}, {52, 10});
   EXPECT_FALSE(bar->IsDragging());
   EXPECT_EQ(Actions(), 0);
   for (Int32 i = 0; i <= bar->ButtonsAvail.Ubound(); ++i) EXPECT_EQ(bar->ButtonsAvail(i)->Index, i);
@@ -489,54 +483,54 @@ TEST_F(Customizable, CommandDragReordersTheItems) {
 }
 
 TEST_F(Customizable, CommandDragReordersBackAgain) {
-  QWidget* w = qtaccess::Widget(*bar);
-  QTest::mousePress(w, Qt::LeftButton, Qt::ControlModifier, QPoint(20, 10));
-  QTest::mouseMove(w, QPoint(52, 10));
+  ToolBar& w = *bar;
+  Testing::MousePress(w, Testing::LeftButton, Testing::ControlModifier, {20, 10});
+  Testing::MouseMove(w, {52, 10});
   ASSERT_EQ(bar->ButtonsAvail(2)->Name, "Open");
-  QTest::mouseMove(w, QPoint(21, 10));  // one pixel short of the neighbour's near edge
+  Testing::MouseMove(w, {21, 10});  // one pixel short of the neighbour's near edge
   EXPECT_EQ(bar->ButtonsAvail(2)->Name, "Open");
-  QTest::mouseMove(w, QPoint(20, 10));  // exactly there: back in the old order
+  Testing::MouseMove(w, {20, 10});  // exactly there: back in the old order
   EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Open");
   EXPECT_EQ(bar->ButtonsAvail(2)->Name, "Close");
-  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(20, 10));
+  Testing::MouseRelease(w, Testing::LeftButton, {}, {20, 10});
   EXPECT_EQ(Actions(), 0);
 }
 
 TEST_F(VerticalCustomizable, CommandDragReordersDownAndBackUp) {
-  QWidget* w = qtaccess::Widget(*bar);
+  ToolBar& w = *bar;
   const Ref<TBButton> open = Cell("Open"), close = Cell("Close");
   ASSERT_TRUE(open && close);
   ASSERT_EQ(open->x, close->x);
   ASSERT_LT(open->y, close->y);
   const Int32 x = open->x + open->Width / 2, y = open->y + open->Height / 2;
-  QTest::mousePress(w, Qt::LeftButton, Qt::ControlModifier, QPoint(x, y));
+  Testing::MousePress(w, Testing::LeftButton, Testing::ControlModifier, {x, y});
   ASSERT_TRUE(bar->IsDragging());
   // Down until the dragged cell's far edge reaches the neighbour's.
   const Int32 down = (close->y + close->Height) - (open->y + open->Height);
-  QTest::mouseMove(w, QPoint(x, y + down - 1));
+  Testing::MouseMove(w, {x, y + down - 1});
   EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Open");
-  QTest::mouseMove(w, QPoint(x, y + down));
+  Testing::MouseMove(w, {x, y + down});
   EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Close");
   EXPECT_EQ(bar->ButtonsAvail(2)->Name, "Open");
   // Up until its near edge reaches the neighbour's.
   const Ref<TBButton> dragged = Cell("Open"), above = Cell("Close");
   const Int32 at = y + down, up = dragged->y - above->y;
-  QTest::mouseMove(w, QPoint(x, at - up + 1));
+  Testing::MouseMove(w, {x, at - up + 1});
   EXPECT_EQ(bar->ButtonsAvail(2)->Name, "Open");
-  QTest::mouseMove(w, QPoint(x, at - up));
+  Testing::MouseMove(w, {x, at - up});
   EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Open");
   EXPECT_EQ(bar->ButtonsAvail(2)->Name, "Close");
-  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(x, at - up));
+  Testing::MouseRelease(w, Testing::LeftButton, {}, {x, at - up});
   EXPECT_FALSE(bar->IsDragging());
   EXPECT_EQ(Actions(), 0);
 }
 
 TEST_F(Pointer, CommandDragMovesNothingWithoutCustomizing) {
-  QWidget* w = qtaccess::Widget(*bar);
-  QTest::mousePress(w, Qt::LeftButton, Qt::ControlModifier, QPoint(20, 10));
+  ToolBar& w = *bar;
+  Testing::MousePress(w, Testing::LeftButton, Testing::ControlModifier, {20, 10});
   EXPECT_TRUE(bar->IsDragging());
-  QTest::mouseMove(w, QPoint(90, 10));
-  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(90, 10));
+  Testing::MouseMove(w, {90, 10});
+  Testing::MouseRelease(w, Testing::LeftButton, {}, {90, 10});
   EXPECT_EQ(bar->ButtonsAvail(1)->Name, "Open");
   EXPECT_EQ(Actions(), 0);
 }

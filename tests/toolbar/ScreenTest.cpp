@@ -4,8 +4,7 @@
 #include "tests/toolbar/ToolbarSupport.h"
 
 #include "platform/desktop/WindowPicture.h"
-
-#include <QCoreApplication>
+#include "tests/support/TempHome.h"
 
 #include <filesystem>
 
@@ -43,7 +42,7 @@ protected:
 };
 
 std::string ScreensDir() {
-  const std::string dir = QCoreApplication::applicationDirPath().toStdString() + "/screens";
+  const std::string dir = testsupport::ProgramFolder() + "/screens";
   std::filesystem::create_directories(dir);
   return dir;
 }

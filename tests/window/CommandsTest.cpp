@@ -2,9 +2,7 @@
 // stepping, playback, zoom with re-centring, and the graph panels' keys.
 #include "tests/window/CursorFixture.h"
 
-#include <QScrollBar>
 #include <sys/stat.h>
-#include <QTest>
 
 #include "app/ResourceTexts.h"
 #include "commands/CommandWords.h"
@@ -13,8 +11,8 @@
 #include "platform/FolderItem.h"
 #include "platform/Memory.h"
 #include "platform/WholeFile.h"
-#include "platform/desktop/QtAccess.h"
 #include "platform/desktop/Responder.h"
+#include "platform/desktop/Testing.h"
 #include "tests/support/TempHome.h"
 #include "window/ToolbarPictures.h"
 
@@ -459,8 +457,7 @@ TEST_F(CommandsTest, AfterEveryZoomTheSpanBarShowsTheSpanStartNearBothEnds) {
   Load();  // 60 s
   w->GSel = w->G(1);
   const Ref<ScrollBar> bar = w->Scroll1();
-  auto* arrows = static_cast<QScrollBar*>(qtaccess::Widget(*bar));
-  ASSERT_TRUE(arrows);
+  ASSERT_TRUE(bar->IsOnWindow());
   const struct {
     const char* what;
     Int32 span, start, cursor;
@@ -492,10 +489,10 @@ TEST_F(CommandsTest, AfterEveryZoomTheSpanBarShowsTheSpanStartNearBothEnds) {
     EXPECT_EQ(Globe::Start + w->CurTime, c.start + c.cursor) << "the cursor keeps its moment";
     EXPECT_EQ(Globe::Files(1)->Items(1)->FVals(0), 0) << "cut from the new start";
     // The next click on an arrow of the bar moves on from the start shown.
-    arrows->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    Testing::ClickScrollArrow(*bar, Testing::ScrollArrow::Forward);
     EXPECT_EQ(Globe::Start, std::min(c.wantStart + 100, 60000 - c.wantSpan));
-    arrows->triggerAction(QAbstractSlider::SliderSingleStepSub);
-    arrows->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    Testing::ClickScrollArrow(*bar, Testing::ScrollArrow::Back);
+    Testing::ClickScrollArrow(*bar, Testing::ScrollArrow::Back);
     EXPECT_EQ(Globe::Start, std::max(0, std::min(c.wantStart + 100, 60000 - c.wantSpan) - 200));
     EXPECT_EQ(bar->Value(), Globe::Start);
     bar->Value(0);
@@ -564,25 +561,25 @@ TEST_F(CommandsTest, OtherWordsDoNothing) {
 TEST_F(CommandsTest, ControlArrowsOnAGraphStepTheCursor) {
   Load();
   w->Show();
-  QWidget* panel = qtaccess::Widget(*w->G(1));
+  Graph& panel = *w->G(1);
   w->G(1)->SetFocus();
   w->SetTime(5000);
   const struct {
-    Qt::Key key;
-    Qt::KeyboardModifiers mods;
+    Testing::Key key;
+    Testing::Modifiers mods;
     Int32 to;
   } cases[] = {
-      {Qt::Key_Right, Qt::ControlModifier, 5020},
-      {Qt::Key_Right, Qt::ControlModifier | Qt::AltModifier, 6020},
-      {Qt::Key_Left, Qt::ControlModifier | Qt::AltModifier, 5020},
-      {Qt::Key_Left, Qt::ControlModifier, 5000},
-      {Qt::Key_Up, Qt::ControlModifier, 5000},
-      {Qt::Key_Right, Qt::AltModifier, 5000},
-      {Qt::Key_Left, Qt::NoModifier, 5000},
+      {Testing::Key_Right, Testing::ControlModifier, 5020},
+      {Testing::Key_Right, Testing::ControlModifier | Testing::AltModifier, 6020},
+      {Testing::Key_Left, Testing::ControlModifier | Testing::AltModifier, 5020},
+      {Testing::Key_Left, Testing::ControlModifier, 5000},
+      {Testing::Key_Up, Testing::ControlModifier, 5000},
+      {Testing::Key_Right, Testing::AltModifier, 5000},
+      {Testing::Key_Left, Testing::NoModifier, 5000},
   };
   for (const auto& c : cases) {
-    QTest::keyClick(panel, c.key, c.mods);
-    EXPECT_EQ(w->CurTime, c.to) << c.key << " " << c.mods.toInt();
+    Testing::KeyClick(panel, c.key, c.mods);
+    EXPECT_EQ(w->CurTime, c.to) << c.key << " " << c.mods;
   }
   // Never marked as handled.
   EXPECT_FALSE(w->G_KeyDown(*w->G(1), String(1, char(29))));

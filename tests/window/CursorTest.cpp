@@ -1,8 +1,7 @@
 // The time cursor of every panel, the grid's "Value" column that follows the
 // selected one, and the panels' mouse handlers.
-#include <QTest>
-
 #include "platform/Numbers.h"
+#include "platform/desktop/Testing.h"
 #include "tests/window/CursorFixture.h"
 
 using namespace windowtest;
@@ -168,31 +167,31 @@ TEST_F(CursorTest, APressEndsWhenItsPanelIsHiddenOrClosed) {
   w->Show();
   w->AddGraph();
   const Ref<Window1Thread1> thread = w->Thread1();
-  QWidget* first = w->G(1)->widget();
-  ASSERT_TRUE(first && first->isVisible());
+  Graph& first = *w->G(1);
+  ASSERT_TRUE(Testing::ShownOnScreen(first));
 
-  QTest::mousePress(first, Qt::LeftButton, {}, QPoint(100, 10));
+  Testing::MousePress(first, Testing::LeftButton, {}, {100, 10});
   ASSERT_EQ(thread->State(), Thread::Suspended);
   ShowNewPage(*w, "Second");
-  ASSERT_FALSE(first->isVisible());
+  ASSERT_FALSE(Testing::ShownOnScreen(first));
   EXPECT_NE(thread->State(), Thread::Suspended);
   // Its late release resumes nothing that another holds.
   thread->Suspend();
-  QTest::mouseRelease(first, Qt::LeftButton, {}, QPoint(100, 10));
+  Testing::MouseRelease(first, Testing::LeftButton, {}, {100, 10});
   EXPECT_EQ(thread->State(), Thread::Suspended);
   thread->Resume();
 
   w->Tab()->Value(0);
   const Ref<Graph> second = w->G(2);
-  QTest::mousePress(second->widget(), Qt::LeftButton, {}, QPoint(50, 10));
+  Testing::MousePress(*second, Testing::LeftButton, {}, {50, 10});
   ASSERT_EQ(thread->State(), Thread::Suspended);
   w->DeleteGraph(2, nil);
   EXPECT_FALSE(second->IsOnWindow());
   EXPECT_NE(thread->State(), Thread::Suspended);
 
   // A press and its release in the ordinary way.
-  QTest::mousePress(first, Qt::LeftButton, {}, QPoint(100, 10));
+  Testing::MousePress(first, Testing::LeftButton, {}, {100, 10});
   EXPECT_EQ(thread->State(), Thread::Suspended);
-  QTest::mouseRelease(first, Qt::LeftButton, {}, QPoint(120, 10));
+  Testing::MouseRelease(first, Testing::LeftButton, {}, {120, 10});
   EXPECT_NE(thread->State(), Thread::Suspended);
 }

@@ -5,7 +5,6 @@
 #include "commands/OpenLog.h"
 #include "tests/support/TempHome.h"
 
-#include <QCoreApplication>
 #include <filesystem>
 
 using namespace windowtest;
@@ -22,7 +21,7 @@ Int32 CountColour(Picture& p, Color c, Int32 x0, Int32 y0, Int32 x1, Int32 y1) {
 }
 
 String ScreensDir() {
-  const String dir = QCoreApplication::applicationDirPath().toStdString() + "/screens";
+  const String dir = testsupport::ProgramFolder() + "/screens";
   std::filesystem::create_directories(dir);
   return dir;
 }

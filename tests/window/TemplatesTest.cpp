@@ -3,7 +3,6 @@
 // selected graph and closing a tab.
 #include "tests/window/WindowFixture.h"
 
-#include <QCoreApplication>
 #include <filesystem>
 #include <limits>
 
@@ -70,7 +69,7 @@ std::vector<String> Captions(class Window1& w) {
 }
 
 String ScreensDir() {
-  const String dir = QCoreApplication::applicationDirPath().toStdString() + "/screens";
+  const String dir = testsupport::ProgramFolder() + "/screens";
   fs::create_directories(dir);
   return dir;
 }

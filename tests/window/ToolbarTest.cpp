@@ -6,13 +6,11 @@
 
 #include "platform/Exceptions.h"
 #include "platform/FolderItem.h"
-#include "platform/desktop/QtAccess.h"
+#include "platform/desktop/Testing.h"
 #include "tests/support/TempHome.h"
 #include "window/HelpPage.h"
 #include "window/HistTable.h"
 #include "window/ToolbarPictures.h"
-
-#include <QTest>
 
 #include <filesystem>
 #include <functional>
@@ -305,7 +303,7 @@ TEST_F(ToolbarWindow, AClickOnEachButtonRunsItsCommand) {
     if (key == "OTemp" || key == "STemp" || key == "SAsTemp") Responder::CancelFileDialog();
     if (key == "NTemp") Responder::PressInNextModal("YESBTN", {{"Msg", "Boost"}});
     if (key == "CloseTemp") w->Tab()->Value(1);  // the page that NTemp added
-    QTest::mouseClick(qtaccess::Widget(*kt), Qt::LeftButton, {}, QPoint(Centre(*kt, key), 12));
+    Testing::MouseClick(*kt, Testing::LeftButton, {}, {Centre(*kt, key), 12});
   };
   auto shown = [](const char* kind, const char* title) {
     return Responder::Shown().size() == 1 && Responder::Shown()[0].Kind == kind && Responder::Shown()[0].Title == title;

@@ -5,22 +5,19 @@
 #include "platform/FolderItem.h"
 #include "platform/Memory.h"
 #include "platform/Text.h"
+#include "platform/desktop/Application.h"
 #include "platform/desktop/Responder.h"
+#include "platform/desktop/Testing.h"
 #include "tests/support/TempHome.h"
 
-#include <QWidget>
-#include <QWindow>
-
 #include <functional>
-
-#include "platform/desktop/QtAccess.h"
 
 using namespace windowtest;
 
 namespace {
 
 // The whole window on the screen: its frame, menu bar and content.
-QRect FrameOf(Window& w) { return qtaccess::Widget(w)->frameGeometry(); }
+Rect FrameOf(Window& w) { return Testing::OnScreen(w).Frame; }
 
 // Lets the window show on the screen, framed as the platform frames it.
 void LetItShow() {
@@ -288,29 +285,30 @@ TEST_F(WindowTest, ARestoredRectangleIsFittedToTheScreenWithItsMenuBar) {
   const ScreenArea s = AvailableScreenArea();
   ASSERT_GT(s.Width, 200);
   ASSERT_GT(s.Height, 200);
-  const QRect screen(s.Left, s.Top, s.Width, s.Height);
+  const Rect screen{s.Left, s.Top, s.Width, s.Height};
   // The frame that each rectangle gets, from the window manager's margins f
   // (the offscreen platform's thin frame) and the menu bar's height m.
   struct Case {
     const char* what;
     Int32 top, left, height, width;
-    std::function<QRect(QMargins f, Int32 m)> frame;
+    std::function<Rect(Testing::Margins f, Int32 m)> frame;
   };
   const Case cases[] = {
       // A damaged preferences file: every start would ask for a 4 GB window
       // picture, and the menus would lie above the screen.
-      {"huge", 1, 1, 32767, 32767, [&](QMargins, Int32) { return screen; }},
+      {"huge", 1, 1, 32767, 32767, [&](Testing::Margins, Int32) { return screen; }},
       {"off the right and bottom", s.Top + s.Height - 50, s.Left + s.Width - 60, 150, 160,
-       [&](QMargins f, Int32 m) {
-         return QRect(s.Left + s.Width - 160 - f.left() - f.right(), s.Top + s.Height - 150 - m - f.top() - f.bottom(),
-                      160 + f.left() + f.right(), 150 + m + f.top() + f.bottom());
+       [&](Testing::Margins f, Int32 m) {
+         return Rect{s.Left + s.Width - 160 - f.Left - f.Right, s.Top + s.Height - 150 - m - f.Top - f.Bottom,
+                     160 + f.Left + f.Right, 150 + m + f.Top + f.Bottom};
        }},
       {"menu bar above the screen", s.Top + 1, s.Left + 20, 100, s.Width + 300,
-       [&](QMargins f, Int32 m) { return QRect(s.Left, s.Top, s.Width, 100 + m + f.top() + f.bottom()); }},
+       [&](Testing::Margins f, Int32 m) {
+         return Rect{s.Left, s.Top, s.Width, 100 + m + f.Top + f.Bottom};
+       }},
       {"below the minimum", s.Top + 200, s.Left + 20, 5, 5,
-       [&](QMargins f, Int32 m) {
-         return QRect(s.Left + 20 - f.left(), s.Top + 200 - m - f.top(), 64 + f.left() + f.right(),
-                      64 + m + f.top() + f.bottom());
+       [&](Testing::Margins f, Int32 m) {
+         return Rect{s.Left + 20 - f.Left, s.Top + 200 - m - f.Top, 64 + f.Left + f.Right, 64 + m + f.Top + f.Bottom};
        }},
   };
   for (const Case& c : cases) {
@@ -322,13 +320,15 @@ TEST_F(WindowTest, ARestoredRectangleIsFittedToTheScreenWithItsMenuBar) {
     EXPECT_EQ(Globe::WinHeight, c.height);
     EXPECT_EQ(Globe::WinWidth, c.width);
     LetItShow();
-    const QRect frame = FrameOf(*w);
-    QWidget* top = qtaccess::Widget(*w);
-    const QMargins f = top->windowHandle()->frameMargins();
-    const Int32 m = top->geometry().height() - w->Height();
+    const Rect frame = FrameOf(*w);
+    const Testing::WindowOnScreen top = Testing::OnScreen(*w);
+    const Testing::Margins f = top.FrameMargins;
+    const Int32 m = top.Bounds.Height - w->Height();
     EXPECT_GT(m, 0) << "a menu bar above the content";
     EXPECT_EQ(frame, c.frame(f, m));
-    EXPECT_TRUE(screen.contains(frame));
+    EXPECT_TRUE(frame.Left >= screen.Left && frame.Top >= screen.Top &&
+                frame.Left + frame.Width <= screen.Left + screen.Width &&
+                frame.Top + frame.Height <= screen.Top + screen.Height);
     w->Close();
   }
 }
