@@ -7,6 +7,7 @@
 #include "app/ResourceTexts.h"
 #include "model/Globe.h"
 #include "platform/FolderItem.h"
+#include "platform/KeyCodes.h"
 #include "platform/Text.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/System.h"
@@ -136,7 +137,7 @@ Boolean App::NewTemp_Action() {
 }
 // Moves only while Control is held: chosen by its shortcut, not by the mouse.
 Boolean App::MItemDown_Action() {
-  Window1()->GridCode(31);
+  Window1()->GridCode(KeyCode::Down);
   return true;
 }
 Boolean App::EditTemp_Action() {
@@ -147,11 +148,11 @@ Boolean App::EditTemp_Action() {
 }
 // Removes the selected grid item, as Backspace does in the grid.
 Boolean App::RemoveItem_Action() {
-  Window1()->GridCode(8);
+  Window1()->GridCode(KeyCode::Backspace);
   return true;
 }
 Boolean App::MItemUp_Action() {
-  Window1()->GridCode(30);
+  Window1()->GridCode(KeyCode::Up);
   return true;
 }
 Boolean App::ResetZoom_Action() {
