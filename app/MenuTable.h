@@ -37,9 +37,9 @@ constexpr Entry Quit(std::string_view parent, std::string_view name, std::string
 }
 // A menu item of the command table.
 consteval Entry CommandItem(std::string_view parent, std::string_view item) {
-  const Command* c = CommandOfItem(item);
-  if (!c) throw "not a menu item of the command table";
-  return {parent, item, c->Caption, c->Shortcut, Kind::Command};
+  for (const ::Command& c : kCommands)
+    if (!c.Item.empty() && c.Item == item) return {parent, item, c.Caption, c.Shortcut, Kind::Command};
+  throw "not a menu item of the command table";
 }
 
 // Untitled0 to Untitled3 build one menu each, in this order.

@@ -98,14 +98,6 @@ inline constexpr std::size_t kCommandItemCount = [] {
   return n;
 }();
 
-// The row of a menu item; nullptr for any other name.
-constexpr const Command* CommandOfItem(std::string_view item) {
-  if (item.empty()) return nullptr;
-  for (const Command& c : kCommands)
-    if (c.Item == item) return &c;
-  return nullptr;
-}
-
 // The row of a word.
 constexpr const Command& CommandOf(CommandWord word) {
   for (const Command& c : kCommands)
