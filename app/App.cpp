@@ -7,6 +7,7 @@
 #include "app/ResourceTexts.h"
 #include "model/Globe.h"
 #include "platform/FolderItem.h"
+#include "platform/KeyCodes.h"
 #include "platform/Text.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/System.h"
@@ -14,33 +15,10 @@
 #include "window/ItemSet.h"
 #include "window/Window1.h"
 
-const App::Binding App::kMenuHandlers[25] = {
-    {"SaveTemp", &App::SaveTemp_Action},
-    {"SaveTempAs", &App::SaveTempAs_Action},
-    {"OTemp", &App::OTemp_Action},
-    {"PlayItem", &App::PlayItem_Action},
-    {"SkipA", &App::SkipA_Action},
-    {"SkipAS", &App::SkipAS_Action},
-    {"SkipB", &App::SkipB_Action},
-    {"SkipBS", &App::SkipBS_Action},
-    {"FileOpen", &App::FileOpen_Action},
-    {"NewTemp", &App::NewTemp_Action},
-    {"MItemDown", &App::MItemDown_Action},
-    {"EditTemp", &App::EditTemp_Action},
-    {"RemoveItem", &App::RemoveItem_Action},
-    {"MItemUp", &App::MItemUp_Action},
-    {"ResetZoom", &App::ResetZoom_Action},
-    {"ZoomIn", &App::ZoomIn_Action},
-    {"ZoomOut", &App::ZoomOut_Action},
-    {"AddGraph", &App::AddGraph_Action},
-    {"DelGraph", &App::DelGraph_Action},
-    {"DisableAll", &App::DisableAll_Action},
-    {"EditSelectAll", &App::EditSelectAll_Action},
-    {"Demo1", &App::Demo1_Action},
-    {"HelpVisit", &App::HelpVisit_Action},
-    {"HelpVersion", &App::HelpVersion_Action},
-    {"FileSaveLatest", &App::FileSaveLatest_Action},
-};
+#define TELVANE_BIND_HANDLER(item, ...) {#item, &App::item##_Action},
+const App::Binding App::kMenuHandlers[kCommandItemCount] = {
+    TELVANE_COMMANDS(TELVANE_BIND_HANDLER, TELVANE_BIND_HANDLER, TELVANE_NO_ROW)};
+#undef TELVANE_BIND_HANDLER
 
 void App::Event_Open() {
   UseGDIPlus = true;
@@ -79,7 +57,7 @@ void App::Event_Close() {
 
 // The menu commands. Each reports its command handled.
 namespace {
-void Dispatch(const String& word, Int32 demo = 0) { Window1()->PCommand(word, demo); }
+void Dispatch(CommandWord word, Int32 demo = 0) { Window1()->PCommand(String(WordText(word)), demo); }
 
 // Replaces the logger's configuration file with the shipped one, through a
 // temporary file beside it: False, and the file as it was, when the shipped
@@ -95,7 +73,7 @@ Boolean WriteLoggerConfig(const Ref<FolderItem>& file) {
 }  // namespace
 
 Boolean App::SaveTemp_Action() {
-  Dispatch("STemp");
+  Dispatch(CommandWord::STemp);
   return true;
 }
 Boolean App::SaveTempAs_Action() {
@@ -107,36 +85,36 @@ Boolean App::OTemp_Action() {
   return true;
 }
 Boolean App::PlayItem_Action() {
-  Dispatch("Play");
+  Dispatch(CommandWord::Play);
   return true;
 }
 Boolean App::SkipA_Action() {
-  Dispatch("Next");
+  Dispatch(CommandWord::Next);
   return true;
 }
 Boolean App::SkipAS_Action() {
-  Dispatch("SNext");
+  Dispatch(CommandWord::SNext);
   return true;
 }
 Boolean App::SkipB_Action() {
-  Dispatch("Back");
+  Dispatch(CommandWord::Back);
   return true;
 }
 Boolean App::SkipBS_Action() {
-  Dispatch("SBack");
+  Dispatch(CommandWord::SBack);
   return true;
 }
 Boolean App::FileOpen_Action() {
-  Dispatch("Open");
+  Dispatch(CommandWord::Open);
   return true;
 }
 Boolean App::NewTemp_Action() {
-  Dispatch("NTemp");
+  Dispatch(CommandWord::NTemp);
   return true;
 }
 // Moves only while Control is held: chosen by its shortcut, not by the mouse.
 Boolean App::MItemDown_Action() {
-  Window1()->GridCode(31);
+  Window1()->GridCode(KeyCode::Down);
   return true;
 }
 Boolean App::EditTemp_Action() {
@@ -147,31 +125,31 @@ Boolean App::EditTemp_Action() {
 }
 // Removes the selected grid item, as Backspace does in the grid.
 Boolean App::RemoveItem_Action() {
-  Window1()->GridCode(8);
+  Window1()->GridCode(KeyCode::Backspace);
   return true;
 }
 Boolean App::MItemUp_Action() {
-  Window1()->GridCode(30);
+  Window1()->GridCode(KeyCode::Up);
   return true;
 }
 Boolean App::ResetZoom_Action() {
-  Dispatch("ResetZoom");
+  Dispatch(CommandWord::ResetZoom);
   return true;
 }
 Boolean App::ZoomIn_Action() {
-  Dispatch("ZoomIn");
+  Dispatch(CommandWord::ZoomIn);
   return true;
 }
 Boolean App::ZoomOut_Action() {
-  Dispatch("ZoomOut");
+  Dispatch(CommandWord::ZoomOut);
   return true;
 }
 Boolean App::AddGraph_Action() {
-  Dispatch("Add");
+  Dispatch(CommandWord::Add);
   return true;
 }
 Boolean App::DelGraph_Action() {
-  Dispatch("Del");
+  Dispatch(CommandWord::Del);
   return true;
 }
 Boolean App::DisableAll_Action() {
@@ -183,7 +161,7 @@ Boolean App::EditSelectAll_Action() {
   return true;
 }
 Boolean App::Demo1_Action() {
-  Dispatch("Open", 1);
+  Dispatch(CommandWord::Open, 1);
   return true;
 }
 Boolean App::HelpVisit_Action() {

@@ -1,7 +1,9 @@
 #pragma once
 // The application object: start-up in Event_Open, the launch of a freshly
-// installed copy in Event_Close, and the handlers of the 25 bound menu items,
-// each named after its item (FileOpen_Action for FileOpen) and returning True.
+// installed copy in Event_Close, and the handlers of the menu items of the
+// command table, each named after its item (FileOpen_Action for FileOpen) and
+// returning True.
+#include "commands/CommandWords.h"
 #include "platform/desktop/Application.h"
 
 class FolderItem;
@@ -11,31 +13,10 @@ public:
   // A freshly installed copy to start when the application closes.
   Ref<FolderItem> LaunchNew;
 
-  Boolean SaveTemp_Action();
-  Boolean SaveTempAs_Action();
-  Boolean OTemp_Action();
-  Boolean PlayItem_Action();
-  Boolean SkipA_Action();
-  Boolean SkipAS_Action();
-  Boolean SkipB_Action();
-  Boolean SkipBS_Action();
-  Boolean FileOpen_Action();
-  Boolean NewTemp_Action();
-  Boolean MItemDown_Action();
-  Boolean EditTemp_Action();
-  Boolean RemoveItem_Action();
-  Boolean MItemUp_Action();
-  Boolean ResetZoom_Action();
-  Boolean ZoomIn_Action();
-  Boolean ZoomOut_Action();
-  Boolean AddGraph_Action();
-  Boolean DelGraph_Action();
-  Boolean DisableAll_Action();
-  Boolean EditSelectAll_Action();
-  Boolean Demo1_Action();
-  Boolean HelpVisit_Action();
-  Boolean HelpVersion_Action();
-  Boolean FileSaveLatest_Action();
+  // The handlers of the command table's menu items, in the table's order.
+#define TELVANE_DECLARE_HANDLER(item, ...) Boolean item##_Action();
+  TELVANE_COMMANDS(TELVANE_DECLARE_HANDLER, TELVANE_DECLARE_HANDLER, TELVANE_NO_ROW)
+#undef TELVANE_DECLARE_HANDLER
 
   // The item names bound to the handlers, each with its handler, in binding order.
   using MenuHandler = Boolean (App::*)();
@@ -43,7 +24,7 @@ public:
     const char* ItemName;
     MenuHandler Method;
   };
-  static const Binding kMenuHandlers[25];
+  static const Binding kMenuHandlers[kCommandItemCount];
 
   void Event_Open() override;
   void Event_Close() override;

@@ -1,12 +1,16 @@
 #pragma once
-// The menu bar as data: every entry in building order with its parent, and
-// the items bound to App handlers. MenuBar1 builds from these tables; the
-// shortcuts marked for start-up are left empty here (App.Event_Open sets them).
+// The menu bar's layout: every entry in building order with its parent. The
+// items of the command table stand here by name only and take their caption
+// and shortcut from their row; the rest (the menus, the submenu, separators,
+// the edit items without a handler, Quit) are written out. MenuBar1 builds
+// from this table.
+#include "commands/CommandWords.h"
+
 #include <array>
 #include <string_view>
 
 namespace MenuTable {
-enum class Kind { Menu, Item, Submenu, Quit };
+enum class Kind { Menu, Item, Submenu, Quit, Command };
 
 struct Entry {
   std::string_view Parent;  // "" for a menu of the bar
@@ -16,63 +20,88 @@ struct Entry {
   Kind What;
 };
 
+constexpr Entry Menu(std::string_view name, std::string_view caption) { return {"", name, caption, "", Kind::Menu}; }
+constexpr Entry Submenu(std::string_view parent, std::string_view name, std::string_view caption) {
+  return {parent, name, caption, "", Kind::Submenu};
+}
+constexpr Entry Separator(std::string_view parent, std::string_view name) {
+  return {parent, name, "-", "", Kind::Item};
+}
+constexpr Entry Item(std::string_view parent, std::string_view name, std::string_view caption,
+                     std::string_view shortcut) {
+  return {parent, name, caption, shortcut, Kind::Item};
+}
+constexpr Entry Quit(std::string_view parent, std::string_view name, std::string_view caption,
+                     std::string_view shortcut) {
+  return {parent, name, caption, shortcut, Kind::Quit};
+}
+// A menu item of the command table.
+consteval Entry CommandItem(std::string_view parent, std::string_view item) {
+  for (const ::Command& c : kCommands)
+    if (!c.Item.empty() && c.Item == item) return {parent, item, c.Caption, c.Shortcut, Kind::Command};
+  throw "not a menu item of the command table";
+}
+
 // Untitled0 to Untitled3 build one menu each, in this order.
 inline constexpr std::array<std::string_view, 4> kMenus = {"FileMenu", "EditMenu", "Log", "HelpMenu"};
 
 inline constexpr Entry kEntries[] = {
-    {"", "FileMenu", "&File", "", Kind::Menu},
-    {"FileMenu", "FileOpen", "Open Log", "Cmd+O", Kind::Item},
-    {"FileMenu", "FileDemos", "Demo Files", "", Kind::Submenu},
-    {"FileDemos", "Demo1", "Demo File 1", "", Kind::Item},
-    {"FileMenu", "UntitledSeparator1", "-", "", Kind::Item},
-    {"FileMenu", "NewTemp", "New Template", "Cmd+N", Kind::Item},
-    {"FileMenu", "OTemp", "Open Template", "Cmd+Shift+O", Kind::Item},
-    {"FileMenu", "SaveTemp", "Save Template", "Cmd+S", Kind::Item},
-    {"FileMenu", "SaveTempAs", "Save Template As", "Cmd+Shift+S", Kind::Item},
-    {"FileMenu", "UntitledSeparator", "-", "", Kind::Item},
-    {"FileMenu", "FileQuit", "&Quit", "Cmd+Q", Kind::Quit},
+    Menu("FileMenu", "&File"),
+    CommandItem("FileMenu", "FileOpen"),
+    Submenu("FileMenu", "FileDemos", "Demo Files"),
+    CommandItem("FileDemos", "Demo1"),
+    Separator("FileMenu", "UntitledSeparator1"),
+    CommandItem("FileMenu", "NewTemp"),
+    CommandItem("FileMenu", "OTemp"),
+    CommandItem("FileMenu", "SaveTemp"),
+    CommandItem("FileMenu", "SaveTempAs"),
+    Separator("FileMenu", "UntitledSeparator"),
+    Quit("FileMenu", "FileQuit", "&Quit", "Cmd+Q"),
 
-    {"", "EditMenu", "Template", "", Kind::Menu},
-    {"EditMenu", "EditUndo", "&Undo", "Cmd+Z", Kind::Item},
-    {"EditMenu", "UntitledMenu1", "-", "", Kind::Item},
-    {"EditMenu", "EditCut", "Cu&t", "Cmd+X", Kind::Item},
-    {"EditMenu", "EditCopy", "&Copy", "Cmd+C", Kind::Item},
-    {"EditMenu", "EditPaste", "&Paste", "Cmd+V", Kind::Item},
-    {"EditMenu", "UntitledSeparator4", "-", "", Kind::Item},
-    {"EditMenu", "AddGraph", "Add Graph", "Cmd+G", Kind::Item},
-    {"EditMenu", "DelGraph", "Remove Graph", "Cmd+F", Kind::Item},
-    {"EditMenu", "UntitledSeparator2", "-", "", Kind::Item},
-    {"EditMenu", "MItemUp", "Move Item Up", "", Kind::Item},
-    {"EditMenu", "MItemDown", "Move Item Down", "", Kind::Item},
-    {"EditMenu", "EditTemp", "Edit Template Item", "Cmd+E", Kind::Item},
-    {"EditMenu", "RemoveItem", "Remove Item", "", Kind::Item},
-    {"EditMenu", "UntitledMenu0", "-", "", Kind::Item},
-    {"EditMenu", "EditSelectAll", "Enable All Items", "Cmd+A", Kind::Item},
-    {"EditMenu", "DisableAll", "Disable All Items", "Cmd+D", Kind::Item},
+    Menu("EditMenu", "Template"),
+    Item("EditMenu", "EditUndo", "&Undo", "Cmd+Z"),
+    Separator("EditMenu", "UntitledMenu1"),
+    Item("EditMenu", "EditCut", "Cu&t", "Cmd+X"),
+    Item("EditMenu", "EditCopy", "&Copy", "Cmd+C"),
+    Item("EditMenu", "EditPaste", "&Paste", "Cmd+V"),
+    Separator("EditMenu", "UntitledSeparator4"),
+    CommandItem("EditMenu", "AddGraph"),
+    CommandItem("EditMenu", "DelGraph"),
+    Separator("EditMenu", "UntitledSeparator2"),
+    CommandItem("EditMenu", "MItemUp"),
+    CommandItem("EditMenu", "MItemDown"),
+    CommandItem("EditMenu", "EditTemp"),
+    CommandItem("EditMenu", "RemoveItem"),
+    Separator("EditMenu", "UntitledMenu0"),
+    CommandItem("EditMenu", "EditSelectAll"),
+    CommandItem("EditMenu", "DisableAll"),
 
-    {"", "Log", "Log", "", Kind::Menu},
-    {"Log", "SkipBS", "Move Backward One Second", "", Kind::Item},
-    {"Log", "SkipB", "Move Backward", "", Kind::Item},
-    {"Log", "PlayItem", "Play", "", Kind::Item},
-    {"Log", "SkipA", "Move Forward", "", Kind::Item},
-    {"Log", "SkipAS", "Move Forward One Second", "", Kind::Item},
-    {"Log", "UntitledSeparator3", "-", "", Kind::Item},
-    {"Log", "ResetZoom", "Reset Zoom", "Cmd+R", Kind::Item},
-    {"Log", "ZoomIn", "Zoom In", "Cmd+=", Kind::Item},
-    {"Log", "ZoomOut", "Zoom Out", "Cmd+-", Kind::Item},
+    Menu("Log", "Log"),
+    CommandItem("Log", "SkipBS"),
+    CommandItem("Log", "SkipB"),
+    CommandItem("Log", "PlayItem"),
+    CommandItem("Log", "SkipA"),
+    CommandItem("Log", "SkipAS"),
+    Separator("Log", "UntitledSeparator3"),
+    CommandItem("Log", "ResetZoom"),
+    CommandItem("Log", "ZoomIn"),
+    CommandItem("Log", "ZoomOut"),
 
-    {"", "HelpMenu", "Help", "", Kind::Menu},
-    {"HelpMenu", "HelpVisit", "Visit Online Help", "", Kind::Item},
-    {"HelpMenu", "HelpVersion", "Version History", "", Kind::Item},
-    {"HelpMenu", "UntitledSeparator6", "-", "", Kind::Item},
-    {"HelpMenu", "FileSaveLatest", "Save Latest Config File", "", Kind::Item},
+    Menu("HelpMenu", "Help"),
+    CommandItem("HelpMenu", "HelpVisit"),
+    CommandItem("HelpMenu", "HelpVersion"),
+    Separator("HelpMenu", "UntitledSeparator6"),
+    CommandItem("HelpMenu", "FileSaveLatest"),
 };
 
-// The items bound to App handlers, in binding order; each to <Name>_Action.
-inline constexpr std::string_view kBoundItems[] = {
-    "SaveTemp",  "SaveTempAs", "OTemp",       "PlayItem",       "SkipA",    "SkipAS",     "SkipB",
-    "SkipBS",    "FileOpen",   "NewTemp",     "MItemDown",      "EditTemp", "RemoveItem", "MItemUp",
-    "ResetZoom", "ZoomIn",     "ZoomOut",     "AddGraph",       "DelGraph", "DisableAll", "EditSelectAll",
-    "Demo1",     "HelpVisit",  "HelpVersion", "FileSaveLatest",
-};
+// Every menu item of the command table stands in the bar exactly once.
+static_assert([] {
+  for (const ::Command& c : kCommands) {
+    if (c.Item.empty()) continue;
+    int places = 0;
+    for (const Entry& e : kEntries) places += e.What == Kind::Command && e.Name == c.Item ? 1 : 0;
+    if (places != 1) return false;
+  }
+  return true;
+}());
 }  // namespace MenuTable

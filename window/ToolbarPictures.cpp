@@ -80,6 +80,12 @@ Ref<Picture> AZoomin() { return load(12); }
 Ref<Picture> AZoomout() { return load(13); }
 Ref<Picture> AHelp() { return load(14); }
 
+Ref<Picture> ToolbarPicture(std::string_view fileName) {
+  for (Int32 n = 0; n < static_cast<Int32>(std::size(g_pictures)); ++n)
+    if (g_pictures[n].fileName == fileName) return load(n);
+  return nil;
+}
+
 void ToolbarPictures::Forget() {
   for (KeptPicture& k : g_pictures) k.pic = nil;
 }

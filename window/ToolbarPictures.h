@@ -5,6 +5,8 @@
 // and the Globe functions that derive a toolbar icon and its mask from one.
 #include "platform/Ref.h"
 
+#include <string_view>
+
 class Picture;
 
 Ref<Picture> AOpen();       // "AOpen.jpg"
@@ -22,6 +24,10 @@ Ref<Picture> AZoom();       // "AZoom.jpeg"
 Ref<Picture> AZoomin();     // "AZoomin.jpeg"
 Ref<Picture> AZoomout();    // "AZoomout.jpeg"
 Ref<Picture> AHelp();       // "AHelp.jpg"
+
+// The picture of one of those files by its name, kept as its accessor keeps
+// it; nil for any other name.
+Ref<Picture> ToolbarPicture(std::string_view fileName);
 
 namespace ToolbarPictures {
 // Forgets every kept picture, so that the next calls read the files again

@@ -5,6 +5,7 @@
 #include "model/Globe.h"
 #include "platform/Date.h"
 #include "platform/FolderItem.h"
+#include "platform/KeyCodes.h"
 #include "platform/desktop/Dialogs.h"
 #include "platform/desktop/System.h"
 #include "toolbar/ToolBar.h"
@@ -201,8 +202,8 @@ Boolean Window1::G_KeyDown(Graph&, const String& key) {
   if (Keyboard::ControlKey() && !key.empty()) {
     const Boolean option = Keyboard::OptionKey();
     switch (static_cast<unsigned char>(key[0])) {
-      case 28: PCommand(option ? "SBack" : "Back", 0); break;
-      case 29: PCommand(option ? "SNext" : "Next", 0); break;
+      case KeyCode::Left: PCommand(String(WordText(option ? CommandWord::SBack : CommandWord::Back)), 0); break;
+      case KeyCode::Right: PCommand(String(WordText(option ? CommandWord::SNext : CommandWord::Next)), 0); break;
       default: break;
     }
   }

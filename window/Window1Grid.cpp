@@ -3,6 +3,7 @@
 #include "commands/TimeCursor.h"
 #include "model/File.h"
 #include "model/Globe.h"
+#include "platform/KeyCodes.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/desktop/System.h"
@@ -104,11 +105,11 @@ void Window1::GridCode(Int32 key) {
   GridDrawingLock lock(*grid);
   const Boolean control = Keyboard::ControlKey();
   const Int32 items = GSel ? GSel->Items.Ubound() : 0;
-  if (control && key == 30 && x >= 2 && x <= grid->Rows() && x + 1 <= items) {
+  if (control && key == KeyCode::Up && x >= 2 && x <= grid->Rows() && x + 1 <= items) {
     MoveItem(x, -1);  // up: the item changes places with the one before it
-  } else if (control && key == 31 && x >= 1 && x < grid->Rows() && x + 2 <= items) {
+  } else if (control && key == KeyCode::Down && x >= 1 && x < grid->Rows() && x + 2 <= items) {
     MoveItem(x, +1);  // down: the item changes places with the one after it
-  } else if (!control && key == 8 && x >= 1 && x <= grid->Rows() && x + 1 <= items) {
+  } else if (!control && key == KeyCode::Backspace && x >= 1 && x <= grid->Rows() && x + 1 <= items) {
     // Backspace: the selected panel drops its copy of the item.
     GSel->Items.Remove(x + 1);
     grid->RemoveRow(x);

@@ -1,6 +1,7 @@
 // Window1: the toolbar, its set-up and keys, and the Play button's timer.
 #include "window/Window1.h"
 
+#include "commands/CommandWords.h"
 #include "model/Globe.h"
 #include "platform/desktop/Graphics.h"
 #include "platform/desktop/System.h"
@@ -29,43 +30,59 @@ void Window1::AddToolbar() {
 }
 
 namespace {
-// The bar's items in order: a key of "" is a spacer, shown unless hidden.
-struct ToolbarRow {
-  const char* key;
-  const char* text;
-  Ref<Picture> (*picture)();
-  Boolean hidden = false;
+// The bar's items in order: spacers, the buttons of the command table, which
+// take their key, text and picture from the row of their word, and Help.
+struct ToolbarSlot {
+  enum { Spacer, HiddenSpacer, Button } What;
+  std::string_view Key, Text, Picture;
 };
 
-const ToolbarRow kToolbarRows[] = {
-    {"", "", nullptr},
-    {"Open", "Open File", &AOpen},
-    {"CloseAll", "Close All Files", &ACloseFile},
-    {"", "", nullptr, true},
-    {"", "", nullptr},
-    {"OTemp", "Load Template", &AOpen},
-    {"STemp", "Save Template", &ASave},
-    {"SAsTemp", "Save Template As", &ASaveas},
-    {"NTemp", "New Template", &Add},
-    {"CloseTemp", "Close Template", &ACloseFile},
-    {"", "", nullptr, true},
-    {"", "", nullptr},
-    {"Add", "Add Graph", &Add},
-    {"Del", "Delete Graph", &ADelete},
-    {"", "", nullptr, true},
-    {"", "", nullptr},
-    {"SBack", "Go Back One Second", &Askipb},
-    {"Back", "Go Back 20ms", &Aprevious},
-    {"Play", "Play", &Aplay},
-    {"Next", "Go Forward 20ms", &Anext},
-    {"SNext", "Go Forward One Second", &ASkipf},
-    {"", "", nullptr},
-    {"ResetZoom", "Reset Zoom", &AZoom},
-    {"ZoomIn", "Zoom In", &AZoomin},
-    {"ZoomOut", "Zoom Out", &AZoomout},
-    {"", "", nullptr},
-    {"Help", "Visit The Help", &AHelp},
+constexpr ToolbarSlot kSpacer{ToolbarSlot::Spacer, "", "", ""};
+constexpr ToolbarSlot kHiddenSpacer{ToolbarSlot::HiddenSpacer, "", "", ""};
+consteval ToolbarSlot CommandButton(CommandWord word) {
+  const Command& c = CommandOf(word);
+  return {ToolbarSlot::Button, WordText(word), c.ButtonText, c.Picture};
+}
+
+constexpr ToolbarSlot kToolbarSlots[] = {
+    kSpacer,
+    CommandButton(CommandWord::Open),
+    CommandButton(CommandWord::CloseAll),
+    kHiddenSpacer,
+    kSpacer,
+    CommandButton(CommandWord::OTemp),
+    CommandButton(CommandWord::STemp),
+    CommandButton(CommandWord::SAsTemp),
+    CommandButton(CommandWord::NTemp),
+    CommandButton(CommandWord::CloseTemp),
+    kHiddenSpacer,
+    kSpacer,
+    CommandButton(CommandWord::Add),
+    CommandButton(CommandWord::Del),
+    kHiddenSpacer,
+    kSpacer,
+    CommandButton(CommandWord::SBack),
+    CommandButton(CommandWord::Back),
+    CommandButton(CommandWord::Play),
+    CommandButton(CommandWord::Next),
+    CommandButton(CommandWord::SNext),
+    kSpacer,
+    CommandButton(CommandWord::ResetZoom),
+    CommandButton(CommandWord::ZoomIn),
+    CommandButton(CommandWord::ZoomOut),
+    kSpacer,
+    {ToolbarSlot::Button, "Help", "Visit The Help", "AHelp.jpg"},
 };
+
+// Every word of the command table has its button on the bar, once.
+static_assert([] {
+  for (const std::string_view word : kCommandWords) {
+    int places = 0;
+    for (const ToolbarSlot& slot : kToolbarSlots) places += slot.What == ToolbarSlot::Button && slot.Key == word;
+    if (places != 1) return false;
+  }
+  return true;
+}());
 
 // The size of the stand-in for a picture file that cannot be read.
 constexpr Int32 kBlankIconSize = 16;
@@ -73,12 +90,12 @@ constexpr Int32 kBlankIconSize = 16;
 
 void Window1::KT_Open(ToolBar& kt) {
   kt.Setup("Main", kt.Left(), kt.Top(), kt.Width(), 24, false, New<TBStyleFudge>(), 3, false, 16);
-  for (const ToolbarRow& row : kToolbarRows) {
-    if (!*row.key) {
-      kt.CreateSpacer(!row.hidden);
+  for (const ToolbarSlot& slot : kToolbarSlots) {
+    if (slot.What != ToolbarSlot::Button) {
+      kt.CreateSpacer(slot.What == ToolbarSlot::Spacer);
       continue;
     }
-    Ref<Picture> pic = row.picture();
+    Ref<Picture> pic = ToolbarPicture(slot.Picture);
     // A missing picture file leaves a blank, transparent icon, so the button
     // is still there with its help tag and overflow entry.
     if (!pic) pic = NewPicture(kBlankIconSize, kBlankIconSize, 32);
@@ -86,19 +103,17 @@ void Window1::KT_Open(ToolBar& kt) {
     Ref<Picture> mask = Globe::CreateMask(pic);
     Ref<Picture> icon16 = Globe::MakePicWithMask(pic);
     Ref<Picture> mask16 = Globe::CreateMask(pic);
-    kt.CreateButton(row.key, row.text, row.text, icon, mask, icon16, mask16, true, true, nil);
+    const String key(slot.Key), text(slot.Text);
+    kt.CreateButton(key, text, text, icon, mask, icon16, mask16, true, true, nil);
   }
   kt.NoCustomize = true;
   kt.Update();
 }
 
 String ToolbarCommandWord(const String& key) {
-  static const char* const kWords[] = {"Open",      "CloseAll", "OTemp", "STemp",     "SAsTemp", "NTemp",
-                                       "CloseTemp", "Add",      "Del",   "ResetZoom", "ZoomIn",  "ZoomOut",
-                                       "SBack",     "Back",     "Play",  "SNext",     "Next"};
-  for (const char* word : kWords)
-    if (key == word) return word;
-  return "";
+  // Each word's button has the word as its key.
+  const std::optional<CommandWord> word = FindCommandWord(key);
+  return word ? String(WordText(*word)) : String();
 }
 
 void Window1::KT_Action(ToolBar&, const String& key, const String&) {

@@ -1,5 +1,6 @@
 #include "platform/desktop/Canvas.h"
 
+#include "platform/KeyCodes.h"
 #include "platform/desktop/DesktopInternal.h"
 #include "platform/desktop/Window.h"
 
@@ -348,22 +349,23 @@ String KeyDownText(QKeyEvent& e, bool controlAlive) {
 }
 
 String KeyText(const QKeyEvent& e) {
+  const auto code = [](Int32 c) { return String(1, static_cast<char>(c)); };
   switch (e.key()) {
-    case Qt::Key_Left: return String(1, char(28));
-    case Qt::Key_Right: return String(1, char(29));
-    case Qt::Key_Up: return String(1, char(30));
-    case Qt::Key_Down: return String(1, char(31));
-    case Qt::Key_Backspace: return String(1, char(8));
-    case Qt::Key_Delete: return String(1, char(127));
-    case Qt::Key_Return: return String(1, char(13));
-    case Qt::Key_Enter: return String(1, char(3));
+    case Qt::Key_Left: return code(KeyCode::Left);
+    case Qt::Key_Right: return code(KeyCode::Right);
+    case Qt::Key_Up: return code(KeyCode::Up);
+    case Qt::Key_Down: return code(KeyCode::Down);
+    case Qt::Key_Backspace: return code(KeyCode::Backspace);
+    case Qt::Key_Delete: return code(KeyCode::Delete);
+    case Qt::Key_Return: return code(KeyCode::Return);
+    case Qt::Key_Enter: return code(KeyCode::Enter);
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: return String(1, char(9));
-    case Qt::Key_Escape: return String(1, char(27));
-    case Qt::Key_Home: return String(1, char(1));
-    case Qt::Key_End: return String(1, char(4));
-    case Qt::Key_PageUp: return String(1, char(11));
-    case Qt::Key_PageDown: return String(1, char(12));
+    case Qt::Key_Backtab: return code(KeyCode::Tab);
+    case Qt::Key_Escape: return code(KeyCode::Escape);
+    case Qt::Key_Home: return code(KeyCode::Home);
+    case Qt::Key_End: return code(KeyCode::End);
+    case Qt::Key_PageUp: return code(KeyCode::PageUp);
+    case Qt::Key_PageDown: return code(KeyCode::PageDown);
     default: break;
   }
   const QString t = e.text();

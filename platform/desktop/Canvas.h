@@ -9,12 +9,13 @@
 // that press; False swallows the rest of it. A taken press ends with exactly
 // one MouseUp or, when its release cannot reach the canvas (the canvas is
 // hidden, disabled or closed during the press, or the button went up
-// elsewhere), one MouseCancel. MouseMove comes with no button down. KeyDown gets the framework's key text (left arrow
-// Chr(28), right 29, up 30, down 31, Backspace 8, Delete 127, Return 13, Enter 3, Tab 9, Escape 27, Home 1, End 4, Page
-// Up 11, Page Down 12, else the typed text) and returns True when it handled the key.
+// elsewhere), one MouseCancel. MouseMove comes with no button down. KeyDown gets the framework's key text (one
+// character of platform/KeyCodes.h for the arrows, Backspace, Delete, Return, Enter, Tab, Escape, Home, End, Page Up
+// and Page Down, else the typed text) and returns True when it handled the key.
 //
 // A subclass handles an event itself by overriding Event_...; the default
 // calls the slot that the window bound.
+#include "platform/KeyCodes.h"
 #include "platform/desktop/Control.h"
 #include "platform/desktop/Graphics.h"
 

@@ -88,9 +88,9 @@ QWidget* Widget(Window& w);
 // The widget that holds a window's controls; control positions are relative to it.
 QWidget* ContentWidget(Window& w);
 
-// The framework's text for a key press: arrows 28 to 31, Backspace 8,
-// Delete 127, Return 13, Enter 3, Tab 9, Escape 27, Home 1, End 4, Page Up 11,
-// Page Down 12, otherwise the typed text.
+// The framework's text for a key press: the key's code of platform/KeyCodes.h
+// (the arrows, Backspace, Delete, Return, Enter, Tab, Escape, Home, End, Page
+// Up, Page Down), otherwise the typed text.
 String KeyText(const QKeyEvent& e);
 // The key's text for a control's KeyDown event: "" when the control is gone
 // or the key has no text, and then the event is ignored.

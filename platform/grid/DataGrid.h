@@ -29,6 +29,7 @@
 //
 // Changes made between LockDrawing(True) and LockDrawing(False) are drawn
 // once, at the unlock.
+#include "platform/KeyCodes.h"
 #include "platform/desktop/Control.h"
 #include "platform/desktop/Graphics.h"
 
@@ -252,8 +253,8 @@ public:
   // x and y: the pointer in the control's coordinates.
   std::function<void(DataGrid&, Int32 cellX, Int32 cellY, Int32 x, Int32 y)> CellDblClick;
   std::function<void(DataGrid&)> SelectionChanged;
-  // charCode: the framework's key code (arrows 28 to 31, Backspace 8, Delete
-  // 127, Return 13, ... else the typed character's code); keyCode: the
+  // charCode: the framework's key code (KeyCode::Left ... for the keys of
+  // platform/KeyCodes.h, else the typed character's code); keyCode: the
   // keyboard's key; modifiers: the bits above. True: handled.
   std::function<bool(DataGrid&, Int32 charCode, Int32 keyCode, Int32 modifiers)> KeyDown;
 

@@ -1,5 +1,6 @@
 // The grid's widget: paints the core's cells and turns mouse, wheel and key
 // input into selection changes, scrolling and the grid's events.
+#include "platform/KeyCodes.h"
 #include "platform/desktop/QtAccess.h"
 #include "platform/grid/DataGridCore.h"
 
@@ -405,10 +406,10 @@ void GridWidget::keyPressEvent(QKeyEvent* e) {
   const Int32 cols = core.columns.Ubound(), rows = core.rows.Ubound();
   Int32 dc = 0, dr = 0;
   switch (charCode) {
-    case 28: dc = -1; break;
-    case 29: dc = 1; break;
-    case 30: dr = -1; break;
-    case 31: dr = 1; break;
+    case KeyCode::Left: dc = -1; break;
+    case KeyCode::Right: dc = 1; break;
+    case KeyCode::Up: dr = -1; break;
+    case KeyCode::Down: dr = 1; break;
     default: e->ignore(); return;
   }
   e->accept();

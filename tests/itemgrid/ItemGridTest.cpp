@@ -129,7 +129,7 @@ TEST_F(ItemGridTest, CtrlUpMovesAnItemOnceWhicheverRouteTakesIt) {
   up->KeyboardShortcut("Ctrl-Up Arrow");
   up->Action = [&](MenuItem&) {
     ++menuRuns;
-    w->GridCode(30);
+    w->GridCode(KeyCode::Up);
     return true;
   };
   Fill({"Alpha", "Beta", "Gamma"});

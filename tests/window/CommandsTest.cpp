@@ -582,7 +582,7 @@ TEST_F(CommandsTest, ControlArrowsOnAGraphStepTheCursor) {
     EXPECT_EQ(w->CurTime, c.to) << c.key << " " << c.mods;
   }
   // Never marked as handled.
-  EXPECT_FALSE(w->G_KeyDown(*w->G(1), String(1, char(29))));
+  EXPECT_FALSE(w->G_KeyDown(*w->G(1), String(1, char(KeyCode::Right))));
   EXPECT_EQ(w->CurTime, 5000);
 }
 
