@@ -117,18 +117,6 @@ namespace {
 Outcome probeZip(const std::string& dir, const std::string& archive) {
   return run(std::string(TELVANE_PROBE) + " zip " + quoted(dir) + " " + quoted(archive));
 }
-
-// Every regular file below root with its permission bits and bytes.
-std::map<std::string, std::string> files(const std::string& root) {
-  std::map<std::string, std::string> out;
-  ForEachBelow(root, [&](const std::string& path, const struct stat& st) {
-    if (!S_ISREG(st.st_mode)) return;
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    out[path] = std::string(mode) + " " + ReadFile(root + "/" + path);
-  });
-  return out;
-}
 }  // namespace
 
 // What the package writes, Info-ZIP extracts with the same names and modes,
@@ -169,7 +157,7 @@ TEST(ProbeZip, InfoZipAndPythonReadWhatItWrites) {
   // -^: a control character in a name stays.
   const Outcome unzip = run("LC_ALL=C.UTF-8 unzip -q -^ " + quoted(archive) + " -d " + quoted(theirs));
   ASSERT_EQ(unzip.status, 0) << unzip.err;
-  EXPECT_EQ(files(theirs), files(src));
+  EXPECT_EQ(FilesWithModes(theirs), FilesWithModes(src));
 
   const Outcome py =
       run("python3 -c 'import sys, zipfile\n"

@@ -40,18 +40,6 @@ void MakeTree(const std::string& root) {
   }
 }
 
-// Every file below root with its permission bits and bytes.
-std::map<std::string, std::string> Files(const std::string& root) {
-  std::map<std::string, std::string> out;
-  ForEachBelow(root, [&](const std::string& path, const struct stat& st) {
-    if (!S_ISREG(st.st_mode)) return;
-    char mode[8];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    out[path] = std::string(mode) + " " + ReadFile(root + "/" + path);
-  });
-  return out;
-}
-
 // Every entry of the archive extracted under root as the zip thread does it.
 void ExtractAll(const std::string& archive, const std::string& root) {
   ZipArchive a;
@@ -73,7 +61,7 @@ TEST(ZipPeers, InfoZipArchivesExtractWithTheirNamesAndModes) {
   const Command zip = Shell("cd " + Quoted(src) + " && zip -qr " + Quoted(archive) + " .");
   ASSERT_EQ(zip.status, 0) << zip.out;
   ExtractAll(archive, out);
-  EXPECT_EQ(Files(out), Files(src));
+  EXPECT_EQ(FilesWithModes(out), FilesWithModes(src));
 }
 
 TEST(ZipPeers, PythonArchivesExtractWithTheirNamesAndModes) {
@@ -101,9 +89,9 @@ TEST(ZipPeers, PythonArchivesExtractWithTheirNamesAndModes) {
       Quoted(src) + " " + Quoted(archive));
   ASSERT_EQ(py.status, 0) << py.out;
   ExtractAll(archive, out);
-  std::map<std::string, std::string> expected = Files(src);
+  std::map<std::string, std::string> expected = FilesWithModes(src);
   expected["bare-\xC3\xBC.txt"] = "0600 from bytes";
   expected["bare-tool"] = "0755 x";
   expected["bare-read"] = "0644 x";
-  EXPECT_EQ(Files(out), expected);
+  EXPECT_EQ(FilesWithModes(out), expected);
 }

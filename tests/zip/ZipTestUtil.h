@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <zlib.h>
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -235,6 +237,18 @@ inline std::set<std::string> Tree(const std::string& root) {
   std::set<std::string> out;
   ForEachBelow(root, [&](const std::string& path, const struct stat& st) {
     out.insert(path + (S_ISLNK(st.st_mode) ? "@" : S_ISDIR(st.st_mode) ? "/" : ""));
+  });
+  return out;
+}
+
+// Every regular file below root: its permission bits and its bytes.
+inline std::map<std::string, std::string> FilesWithModes(const std::string& root) {
+  std::map<std::string, std::string> out;
+  ForEachBelow(root, [&](const std::string& path, const struct stat& st) {
+    if (!S_ISREG(st.st_mode)) return;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
+    out[path] = std::string(mode) + " " + ReadFile(root + "/" + path);
   });
   return out;
 }
