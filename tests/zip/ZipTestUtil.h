@@ -248,7 +248,7 @@ inline std::map<std::string, std::string> FilesWithModes(const std::string& root
     if (!S_ISREG(st.st_mode)) return;
     char mode[8];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(st.st_mode & 07777));
-    out[path] = std::string(mode) + " " + ReadFile(root + "/" + path);
+    out[path] = std::string(mode) + " " + testsupport::ReadFile(root + "/" + path);
   });
   return out;
 }
