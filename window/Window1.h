@@ -150,7 +150,7 @@ public:
 
   // Cursor, zoom and commands.
   void SetTime(Double t);
-  void ResetZoom() override;
+  void ResetZoom();
   void PCommand(const String& command, Int32 demo);
 
   // Templates: nil file asks with a dialog.
@@ -197,9 +197,10 @@ public:
   void KT_Action(ToolBar& kt, const String& key, const String& caption);
   void KT_HelpTagText(ToolBar& kt, const String& text);
 
-  // What the graph panels ask of the window (with ResetZoom).
+  // What the graph panels are handed and ask of the window: the loaded logs,
+  // the span and the longest log as of the last Redraw.
   const Graph* SelectedGraph() const override { return GSel.get(); }
-  Int32 MaxBottomMs() const override { return MaxBottom; }
+  LogView Logs() const override;
 
 protected:
   void Layout() override;
@@ -252,6 +253,10 @@ private:
   // An update is being installed; a close request meanwhile waits for its end.
   Boolean installing_ = false;
   Boolean closeAfterInstall_ = false;
+
+  // DrawMe over the loaded logs; a span that the build asks for is adopted,
+  // every log is cut to it, and the panel is built again.
+  void DrawGraph(Graph& g, Boolean redrawNow);
 
   // Where ResizeGraphs puts panel k (from 1) of a page of n panels.
   designed::Bounds StackedBounds(Int32 k, Int32 n) const;
