@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "graph/Graph.h"
+#include "graph/GraphHost.h"
 #include "model/File.h"
 #include "model/Globe.h"
 
@@ -64,17 +65,22 @@ Ref<Graph> LoadedPanel() {
   Globe::MaxTime = static_cast<Int32>(kSamples);
   log->Apply();
   Globe::Files.Append(log);
+  // The panel asks for the logs as a main window would hand them.
+  static StandaloneGraphHost host;
+  host.logs = Globe::Logs();
+  host.logs.Longest = Globe::LongestLog();
+  SetGraphHost(&host);
   auto g = New<Graph>();
   g->Index(1);
   g->SetBounds(0, 0, 1600, 400);
-  for (Int32 k = 1; k <= 18; ++k) g->AddItem(log->Items(k));
-  g->DrawMe(false);  // the statistics, once
+  for (Int32 k = 1; k <= 18; ++k) g->AddItem(log->Items(k), false);
+  g->DrawMe(host.logs, false);  // the statistics, once
   return g;
 }
 
 void BM_DrawMe(benchmark::State& state) {
   auto g = LoadedPanel();
-  for (auto _ : state) g->DrawMe(false);
+  for (auto _ : state) g->DrawMe(TheGraphHost().Logs(), false);
   state.counters["layers"] = static_cast<Double>(g->ThePlot->Layers().Count());
 }
 BENCHMARK(BM_DrawMe)->Unit(benchmark::kMillisecond);
@@ -91,7 +97,7 @@ void BM_DrawMeFirst(benchmark::State& state) {
       items(k)->ValStats.Valid = false;
     }
     state.ResumeTiming();
-    g->DrawMe(false);
+    g->DrawMe(TheGraphHost().Logs(), false);
   }
 }
 BENCHMARK(BM_DrawMeFirst)->Unit(benchmark::kMillisecond);
@@ -109,8 +115,8 @@ void BM_AddItemWide(benchmark::State& state) {
   for (auto _ : state) {
     auto g = New<Graph>();
     g->Index(2);
-    for (const auto& item : offered) g->AddItem(item);
-    for (const auto& item : offered) g->AddItem(item);  // held: nothing added
+    for (const auto& item : offered) g->AddItem(item, false);
+    for (const auto& item : offered) g->AddItem(item, false);  // held: nothing added
     benchmark::DoNotOptimize(g->Items.Ubound());
   }
 }

@@ -2,7 +2,6 @@
 
 #include "graph/GraphHost.h"
 #include "model/File.h"
-#include "model/Globe.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
@@ -67,11 +66,11 @@ void Graph::ClearVals() {
   }
 }
 
-void Graph::AddItem(const Ref<Item>& item) {
+void Graph::AddItem(const Ref<Item>& item, Boolean ignoreNew) {
   const Array<Ref<Item>>& items = Items;
   const bool held = names_.First(items, item->Name) != 0;
   YieldToNextThread();
-  const bool take = (!held && !Globe::IgnoreNew) || (items.Ubound() == 0 && Index() == 1);
+  const bool take = (!held && !ignoreNew) || (items.Ubound() == 0 && Index() == 1);
   if (!take) return;
   Items.Append(item->CopyLook());
   names_.Appended(items);
@@ -93,18 +92,17 @@ void Graph::SetItem(const Ref<Item>& item) {
   }
 }
 
-void Graph::PrepareStatistics() {
+void Graph::PrepareStatistics(const LogView& logs) {
   const Array<Ref<Item>>& copies = Items;
-  if (Globe::Files.Ubound() == 0 || copies.Ubound() < 2) return;
+  if (logs.Count() == 0 || copies.Ubound() < 2) return;
   std::unordered_set<std::string_view> names;
   for (Int32 j = 2; j <= copies.Ubound(); ++j)
     if (const Ref<Item>& g = copies(j)) names.insert(g->Name);
   std::vector<Item*> todo;
   Int64 samples = 0;
-  const auto& files = std::as_const(Globe::Files);
-  for (Int32 k = 1; k <= files.Ubound(); ++k) {
-    if (!files(k)) continue;
-    const auto& items = std::as_const(files(k)->Items);
+  for (Int32 k = 1; k <= logs.Count(); ++k) {
+    if (!logs.Log(k)) continue;
+    const auto& items = std::as_const(logs.Log(k)->Items);
     for (Int32 i = 1; i <= items.Ubound(); ++i) {
       Item* l = items(i).get();
       if (!l || StatisticsTaken(*l) || HasFigures(*l) || !names.count(l->Name)) continue;
@@ -126,13 +124,12 @@ void Graph::StartBuild(Int32 w, Int32 h) {
   ThePlot->setPlotArea(0, 0, w, h - kStrip, kBlack, kBlack, kBlack, kBlack, kBlack);
 }
 
-void Graph::AddShownItem(Item& g) {
+void Graph::AddShownItem(Item& g, const LogView& logs) {
   g.FMin = 0;
   g.FMax = 0;
   g.ax = ThePlot->addAxis(6, 1);
-  const auto& files = std::as_const(Globe::Files);
-  for (Int32 k = 1; k <= files.Ubound(); ++k) {
-    const File& f = *files(k);
+  for (Int32 k = 1; k <= logs.Count(); ++k) {
+    const File& f = *logs.Log(k);
     // The first item of the name; read-only use keeps the log's name index.
     const Int32 at = f.FirstNamed(g.Name);
     if (at != 0) {
@@ -152,10 +149,9 @@ void Graph::AddShownItem(Item& g) {
   }
 }
 
-void Graph::WidenHiddenItem(Item& g) {
-  const auto& files = std::as_const(Globe::Files);
-  for (Int32 k = 1; k <= files.Ubound(); ++k) {
-    const Ref<File> log = files(k);
+void Graph::WidenHiddenItem(Item& g, const LogView& logs) {
+  for (Int32 k = 1; k <= logs.Count(); ++k) {
+    const Ref<File> log = logs.Log(k);
     const File& f = *log;
     // Every item of the name, in order; the list may change at a yield.
     for (const Int32 i : f.AllNamed(g.Name)) {
@@ -186,50 +182,46 @@ void Graph::UpdateGeometry() {
   FinalPic = cut;
 }
 
-void Graph::DrawMe(Boolean redrawNow) {
-  if (Index() == 0) return;
-  GraphHost& host = TheGraphHost();
+std::optional<Int32> Graph::DrawMe(const LogView& logs, Boolean redrawNow) {
+  if (Index() == 0) return std::nullopt;
   const Int32 w = std::max(Width(), 0), h = Height();
   // No room for a chart above the label strip.
-  if (h <= kStrip) return;
+  if (h <= kStrip) return std::nullopt;
 
-  PrepareStatistics();
-  bool adopted = false;
-  for (;;) {
-    StartBuild(w, h);
-    if (Items.Ubound() == 0) break;  // an empty panel is laid out once, below
+  const Int32 maxTime = logs.Span.MaxTime;
+  built_ = logs.Span;
+  PrepareStatistics(logs);
+  StartBuild(w, h);
+  // An empty panel is laid out once, below.
+  if (Items.Ubound() > 0) {
     for (Int32 j = 2; j <= Items.Ubound(); ++j) {
       const Ref<Item> g = Items(j);
-      if (g->Active) AddShownItem(*g);
-      else WidenHiddenItem(*g);
+      if (g->Active) AddShownItem(*g, logs);
+      else WidenHiddenItem(*g, logs);
       YieldToNextThread();
     }
-    ThePlot->xAxis()->setLinearScale(0, Globe::MaxTime, 0, 0);
+    ThePlot->xAxis()->setLinearScale(0, maxTime, 0, 0);
     ThePlot->layout();
-    if (Globe::Zoom || adopted) break;
-    // Adopt the laid-out span once: a chart that widens its scale at every
-    // layout would otherwise rebuild without end.
-    const Double m = ThePlot->xAxis()->getMaxValue();
-    if (m < static_cast<Double>(host.MaxBottomMs()) && m != Globe::MaxTime && m != 0 && ToInt32(m) != Globe::MaxTime) {
-      Globe::MaxTime = ToInt32(m);
-      host.ResetZoom();
-      adopted = true;
-      continue;
+    // The laid-out span is asked for once: a chart that widens its scale at
+    // every layout would otherwise be rebuilt without end.
+    if (!logs.Span.Zoom && !logs.Adopted) {
+      const Double m = ThePlot->xAxis()->getMaxValue();
+      if (m < static_cast<Double>(logs.Longest) && m != maxTime && m != 0 && ToInt32(m) != maxTime) return ToInt32(m);
     }
-    break;
   }
-  ThePlot->xAxis()->setLinearScale(0, Globe::MaxTime, 0, 0);
+  ThePlot->xAxis()->setLinearScale(0, maxTime, 0, 0);
   ThePlot->layout();
 
   // The chart's picture, rendered in place at (0, 0).
   ThePlot->RenderInto(*FinalPic);
   DrawTicks(w, h);
   if (redrawNow) DoDraw();
+  return std::nullopt;
 }
 
 Array<TimeTick> Graph::TimeTicks(Int32 width) const {
   Array<TimeTick> ticks;
-  const Double span = Globe::MaxTime;
+  const Double span = built_.MaxTime;
   Int64 step = 500;
   Int32 n = ToInt32(span / static_cast<Double>(step));
   while (!(static_cast<Double>(width) / n > 40)) {
@@ -243,7 +235,7 @@ Array<TimeTick> Graph::TimeTicks(Int32 width) const {
     TimeTick t;
     t.X = ThePlot->getXCoor(static_cast<Double>(at));
     t.Long = !(k % 2 == 1 && step == 500);
-    if (t.Long) t.Label = SecondsLabel(static_cast<Double>(Globe::Start + at));
+    if (t.Long) t.Label = SecondsLabel(static_cast<Double>(built_.Start + at));
     ticks.Append(std::move(t));
   }
   return ticks;
@@ -287,7 +279,9 @@ void Graph::DrawCursor(Graphics& c) {
   c.DrawString(label, ToInt32(x - w / 2), h - 5, 0, false);
 }
 
-String Graph::CursorLabel() const { return SecondsLabel(CurTime + static_cast<Double>(Globe::Start)); }
+String Graph::CursorLabel() const {
+  return SecondsLabel(CurTime + static_cast<Double>(TheGraphHost().Logs().Span.Start));
+}
 
 void Graph::RaiseUpdateTime(Double t) {
   if (UpdateTime) UpdateTime(*this, t);
@@ -313,7 +307,7 @@ void Graph::DoDraw() {
 }
 
 void Graph::DrawTime(Double t) {
-  if (!ThePlot || Globe::Files.Ubound() == 0) {
+  if (!ThePlot || TheGraphHost().Logs().Count() == 0) {
     CurTime = 0;
     return;
   }

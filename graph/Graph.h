@@ -4,11 +4,13 @@
 // its time ticks in FinalPic; the time cursor and the selection marker drawn
 // over that picture.
 #include "model/Item.h"
+#include "model/LogView.h"
 #include "model/NameIndex.h"
 #include "platform/chart/Chart.h"
 #include "platform/desktop/Canvas.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // One time tick of a panel: its pixel column, long (labelled) or short, and
@@ -28,23 +30,32 @@ public:
   Ref<XYChart> ThePlot;
   Double CurTime = 0;
 
-  // Raised with a time in ms from Globe::Start by DrawTime and DoDraw.
+  // Raised with a time in ms from the span's start by DrawTime and DoDraw.
   std::function<void(Graph&, Double)> UpdateTime;
 
   void Event_Paint(::Graphics& g, const Array<Rect>& areas) override;
-  // Rebuilds ThePlot and FinalPic; with redrawNow also paints them (DoDraw).
-  void DrawMe(Boolean redrawNow);
+  // Rebuilds ThePlot and FinalPic over the logs and the span handed; with
+  // redrawNow also paints them (DoDraw). While the span is neither zoomed nor
+  // just adopted, a laid-out time maximum below the longest log is asked for:
+  // the build stops before it renders and returns that span, for the caller
+  // to adopt, cut the logs to and draw again with Adopted set. nullopt once
+  // drawn, or when there was nothing to build.
+  std::optional<Int32> DrawMe(const LogView& logs, Boolean redrawNow);
   void ClearItems();
   void ClearVals();
-  void AddItem(const Ref<Item>& item);
+  // Takes a copy of an item of a name the panel does not hold; with
+  // ignoreNew only an empty first panel does.
+  void AddItem(const Ref<Item>& item, Boolean ignoreNew);
   void SetItem(const Ref<Item>& item);
   void DrawTime(Double t);
   void DoDraw();
 
-  // The ticks of the current chart for a panel of the given width: steps of
-  // 500 * 4^k ms with more than 40 pixels between ticks; none at 0 or at the end.
+  // The ticks of the current chart, over the span it was built for, for a
+  // panel of the given width: steps of 500 * 4^k ms with more than 40 pixels
+  // between ticks; none at 0 or at the end.
   Array<TimeTick> TimeTicks(Int32 width) const;
-  // The cursor label: the cursor's absolute time in seconds, one decimal.
+  // The cursor label: the cursor's absolute time in seconds, one decimal,
+  // from the span's start as the host has it now.
   String CursorLabel() const;
 
   // Makes the chart of every build; tests replace it to watch the builds.
@@ -55,10 +66,10 @@ protected:
   void UpdateGeometry() override;
 
 private:
-  void PrepareStatistics();
+  void PrepareStatistics(const LogView& logs);
   void StartBuild(Int32 w, Int32 h);
-  void AddShownItem(Item& g);
-  void WidenHiddenItem(Item& g);
+  void AddShownItem(Item& g, const LogView& logs);
+  void WidenHiddenItem(Item& g, const LogView& logs);
   void DrawTicks(Int32 w, Int32 h);
   void DrawMarker(::Graphics& c);
   void DrawCursor(::Graphics& c);
@@ -66,4 +77,6 @@ private:
 
   // The copies by name, so that offering a wide log's items is not quadratic.
   NameIndex names_;
+  // The span of the last build, which its chart and ticks show.
+  SpanView built_;
 };

@@ -1,7 +1,5 @@
 #include "graph/GraphHost.h"
 
-#include "model/Globe.h"
-
 namespace {
 GraphHost* g_host = nullptr;
 StandaloneGraphHost& Standalone() {
@@ -13,7 +11,3 @@ StandaloneGraphHost& Standalone() {
 void SetGraphHost(GraphHost* host) { g_host = host; }
 
 GraphHost& TheGraphHost() { return g_host ? *g_host : Standalone(); }
-
-Int32 StandaloneGraphHost::MaxBottomMs() const { return Globe::LongestLog(); }
-
-void StandaloneGraphHost::ResetZoom() { Globe::CutAllLogs(); }

@@ -1,10 +1,11 @@
 #pragma once
-// What a graph panel uses of the main window: its GSel (the selected panel),
-// its MaxBottom (the length of the longest loaded log) and ResetZoom (the re-cut
-// of every log's window). The main window implements it and registers itself
-// with SetGraphHost; without one, a standalone host serves (no selection, the
-// logs' own lengths, File.Apply on every log). The panel's control index is
+// What a graph panel asks of the main window outside a build: its GSel (the
+// selected panel) and the loaded logs with the span as they stand, which the
+// cursor and its label follow. The main window implements it and registers
+// itself with SetGraphHost; without one, a standalone host serves what it was
+// given (no selection and no logs unless told). The panel's control index is
 // its own Control::Index.
+#include "model/LogView.h"
 #include "platform/Types.h"
 
 class Graph;
@@ -14,23 +15,21 @@ public:
   virtual ~GraphHost() = default;
   // The selected panel, compared by identity; nullptr while none is selected.
   virtual const Graph* SelectedGraph() const = 0;
-  // Length in ms of the longest loaded log, as a whole number; 0 with none.
-  virtual Int32 MaxBottomMs() const = 0;
-  // File.Apply on every loaded log, in order, yielding after each.
-  virtual void ResetZoom() = 0;
+  // The loaded logs and the visible span now.
+  virtual LogView Logs() const = 0;
 };
 
 // The host every panel asks. nullptr restores the standalone host.
 void SetGraphHost(GraphHost* host);
 GraphHost& TheGraphHost();
 
-// The host used while no main window is registered; the probe and tests may
-// use it directly and choose the selected panel.
+// The host used while no main window is registered; the benchmarks and tests
+// may use it directly and choose the selected panel and the logs.
 class StandaloneGraphHost : public GraphHost {
 public:
   const Graph* SelectedGraph() const override { return selected; }
-  Int32 MaxBottomMs() const override;
-  void ResetZoom() override;
+  LogView Logs() const override { return logs; }
 
   const Graph* selected = nullptr;
+  LogView logs;
 };

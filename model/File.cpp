@@ -11,9 +11,11 @@ namespace {
 constexpr Int64 kCopyChunk = 4096;
 }  // namespace
 
-void File::Apply() {
-  const Double start = Globe::Start;
-  const Double maxTime = Globe::MaxTime;
+void File::Apply() { Apply(Globe::Span()); }
+
+void File::Apply(const SpanView& span) {
+  const Double start = span.Start;
+  const Double maxTime = span.MaxTime;
   const Double s = Offset + start;
   const Double e = (maxTime + Offset) + start;
 

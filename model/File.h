@@ -2,6 +2,7 @@
 // One loaded log: its channels (item 1 is the time channel "Time", in ms),
 // its length and its shift in time against the visible span.
 #include "model/Item.h"
+#include "model/LogView.h"
 #include "model/NameIndex.h"
 
 #include <string_view>
@@ -16,8 +17,9 @@ public:
   Int32 Time = 0;
   Double MaxBottom = 0;
 
-  // Cuts the visible span (Globe::Start, Globe::MaxTime, shifted by Offset)
-  // into every item's FVals.
+  // Cuts the visible span (Start and MaxTime, shifted by Offset) into every
+  // item's FVals; without a span, Globe's.
+  void Apply(const SpanView& span);
   void Apply();
 
   // The first item from `from` on whose Name is name, 0 for none; and every

@@ -1,5 +1,6 @@
 #pragma once
 // The program's global state, and its helpers that need no window.
+#include "model/LogView.h"
 #include "platform/Array.h"
 #include "platform/Ref.h"
 
@@ -38,6 +39,11 @@ extern Boolean& DownloadUpdate;
 extern Boolean& IgnoreNew;
 extern Int32 &WinTop, &WinLeft, &WinHeight, &WinWidth;
 extern Boolean& Agreed;
+
+// The visible span as it stands, and the loaded logs with it (Longest 0: the
+// window that hands them on knows the longest log).
+SpanView Span();
+LogView Logs();
 
 // File.Apply on every loaded log, in order, yielding after each.
 void CutAllLogs();

@@ -27,6 +27,15 @@ Boolean& Agreed = g_state.Agreed;
 
 void ResetState() { g_state = State{}; }
 
+SpanView Span() { return {Start, MaxTime, Zoom}; }
+
+LogView Logs() {
+  LogView v;
+  v.Files = &Files;
+  v.Span = Span();
+  return v;
+}
+
 void CutAllLogs() {
   for (Int32 k = 1; k <= Files.Ubound(); ++k) {
     Files(k)->Apply();

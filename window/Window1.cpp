@@ -255,10 +255,7 @@ void Window1::Event_Resized() {
 
 Boolean Window1::Event_CancelClose(Boolean appQuitting) {
   // An update being installed ends first; the close comes after it.
-  if (installing_) {
-    closeAfterInstall_ = true;
-    return true;
-  }
+  if (version_.HoldClose()) return true;
   isOpen = false;
   Globe::Quitting = appQuitting;
   // Set first, so a second close request or the update installer does not write again.

@@ -2,7 +2,8 @@
 // The main window: the toolbar, the status line, the tab panel whose pages
 // stack the graph panels, two scroll bars, two buttons above the item grid;
 // and the document state that Globe does not hold (the selected panel, the
-// panel count, the longest log, the cursor time, the playback reference).
+// panel count, the longest log, the cursor time; the playback reference is
+// its Player's).
 //
 // Where the methods live:
 //   Window1.cpp          building, controls, lifecycle, title
@@ -11,11 +12,16 @@
 //   Window1Render.cpp    the off-screen picture for the probe
 //   Window1Grid.cpp      the item grid, its keys and the status line
 //   Window1Commands.cpp  the commands
-//   Window1Templates.cpp template files and template tabs
+//   Window1Templates.cpp the template commands, forwarded to its TemplateTabs
 //   Window1Cursor.cpp    the time cursor, the "Value" column, the panels' mouse
-//   Window1Playback.cpp  the playback loop, the scroll bars, the re-cut of the span
+//   Window1Playback.cpp  the playback loop (forwarded to its Player), the
+//                        scroll bars, the re-cut of the span
 //   Window1Toolbar.cpp   the toolbar's set-up and keys, the Play button's timer
-//   Window1Version.cpp   the version check and the update installer's messages
+//   Window1Version.cpp   the version check's events, forwarded to its VersionCheck
+//
+// The roles with state of their own are small classes that the window holds:
+// Player (playback), TemplateTabs (the template tabs), VersionCheck (the
+// version check and the update's installation).
 #include "commands/OpenLog.h"
 #include "commands/PanelBudget.h"
 #include "graph/Graph.h"
@@ -29,6 +35,9 @@
 #include "platform/grid/DataGrid.h"
 #include "toolbar/ToolBar.h"
 #include "window/Designed.h"
+#include "window/Player.h"
+#include "window/TemplateTabs.h"
+#include "window/VersionCheck.h"
 
 #include <memory>
 #include <vector>
@@ -73,9 +82,6 @@ public:
   Int32 CurTime = 0;
   Int32 GCount = 1;
   Boolean PProc = false;
-  // Wall-clock ms minus the cursor time when playback was last based.
-  Double SPlay = 0;
-  Boolean SPUpdate = false;
   Boolean NoRefresh = false;
   // True from the end of the opening until the close request.
   Boolean isOpen = false;
@@ -150,22 +156,13 @@ public:
 
   // Cursor, zoom and commands.
   void SetTime(Double t);
-  void ResetZoom() override;
+  void ResetZoom();
   void PCommand(const String& command, Int32 demo);
 
-  // Templates: nil file asks with a dialog.
+  // Templates (TemplateTabs): nil file asks with a dialog.
   void SaveTemp(const Ref<FolderItem>& file);
   void OpenTemp(const Ref<FolderItem>& file);
-  // What opening a template file into a new tab came to, for the caller to
-  // tell: nothing read (a missing or unreadable file: nothing said), the tab
-  // opened, the file refused, or its panels over the budget (the window as
-  // it was).
-  struct TemplateOpening {
-    enum class Result { NotRead, Opened, Refused, OverBudget };
-    Result What = Result::NotRead;
-    PanelBudget::Budget::Over Over = PanelBudget::Budget::Over::None;
-    String Message;
-  };
+  using TemplateOpening = TemplateTabs::Opening;
   // OpenTemp of a file without a dialog and without a message, when the
   // page's panels fit in what is left of the budget (and are taken from it).
   TemplateOpening OpenTemplateTab(const Ref<FolderItem>& file, PanelBudget::Budget& budget);
@@ -197,9 +194,10 @@ public:
   void KT_Action(ToolBar& kt, const String& key, const String& caption);
   void KT_HelpTagText(ToolBar& kt, const String& text);
 
-  // What the graph panels ask of the window (with ResetZoom).
+  // What the graph panels are handed and ask of the window: the loaded logs,
+  // the span and the longest log as of the last Redraw.
   const Graph* SelectedGraph() const override { return GSel.get(); }
-  Int32 MaxBottomMs() const override { return MaxBottom; }
+  LogView Logs() const override;
 
 protected:
   void Layout() override;
@@ -212,6 +210,8 @@ protected:
   void Event_Moved() override;
 
 private:
+  friend class TemplateTabs;
+
   // Where a graph panel stands: on page 0 of the tab panel, or on the window.
   struct PanelPlace {
     designed::Bounds bounds;
@@ -249,18 +249,14 @@ private:
   // Every item of the selected panel shown or hidden, then listed and redrawn.
   void SetAllShown(Boolean shown);
 
-  // An update is being installed; a close request meanwhile waits for its end.
-  Boolean installing_ = false;
-  Boolean closeAfterInstall_ = false;
+  // DrawMe over the loaded logs; a span that the build asks for is adopted,
+  // every log is cut to it, and the panel is built again.
+  void DrawGraph(Graph& g, Boolean redrawNow);
 
   // Where ResizeGraphs puts panel k (from 1) of a page of n panels.
   designed::Bounds StackedBounds(Int32 k, Int32 n) const;
   // The members of G by index, as G last found them.
   mutable std::vector<std::weak_ptr<Graph>> panels_;
-
-  // A new, hidden, empty panel on the shown page, counted in GCount, placed
-  // as panel k of the page's n before it opens (and draws).
-  Ref<Window1G> NewTemplatePanel(Double curTime, Int32 k, Int32 n);
 
   // Time cursor, graph mouse and playback.
 public:
@@ -269,17 +265,11 @@ public:
   void G_MouseCancel(Graph& g);
   // One pass of the playback loop: returns the ms the thread then sleeps.
   Int32 PlaybackPass();
+  // Playback: its loop, its reference SPlay and its hold flag SPUpdate.
+  Player& Playback() { return player_; }
+  const Player& Playback() const { return player_; }
 
 private:
-  // The panel whose taken press holds the playback thread; nullptr between
-  // presses. Compared only, never used.
-  const Graph* pressPanel_ = nullptr;
-  // Suspends Thread1 once for the press on g, and resumes it once at its end.
-  void HoldPlayback(const Graph& g);
-  void ReleasePlayback(const Graph& g);
-  // SPlay = the clock minus the selected panel's cursor; nothing while none is selected.
-  void RebasePlayback();
-
   // The command dispatcher's steps (Window1Commands.cpp).
   void OpenLogCommand(Boolean demo);
   void CloseAllLogs();
@@ -300,6 +290,10 @@ private:
   // MaxBottom from the longest log, and the ranges of both scroll bars from
   // it and the span (Redraw's first step).
   void SetScrollRanges();
+
+  Player player_{*this};
+  TemplateTabs templates_{*this};
+  VersionCheck version_{*this};
 };
 
 // The open main window, or a new one, built and opened before it is returned.

@@ -49,7 +49,7 @@ void Window1::PCommand(const String& command, Int32 demo) {
     case CommandWord::Next: StepCursor(CursorStep(*word)); break;
     case CommandWord::Play: TogglePlay(); break;
     case CommandWord::ResetZoom: {
-      FlagScope moving(SPUpdate);
+      FlagScope moving(player_.SPUpdate);
       Globe::MaxTime = kResetSpan;
       RecentreOnCursor();
       // After the redraw, which still sees the zoom as it was.
@@ -59,7 +59,7 @@ void Window1::PCommand(const String& command, Int32 demo) {
     case CommandWord::ZoomIn: {
       const std::optional<Int32> span = ZoomedInSpan(Globe::MaxTime);
       if (!span) break;
-      FlagScope moving(SPUpdate);
+      FlagScope moving(player_.SPUpdate);
       Globe::Zoom = true;
       Globe::MaxTime = *span;
       RecentreOnCursor();
@@ -68,7 +68,7 @@ void Window1::PCommand(const String& command, Int32 demo) {
     case CommandWord::ZoomOut: {
       const std::optional<Int32> span = ZoomedOutSpan(Globe::MaxTime, MaxBottom);
       if (!span) break;
-      FlagScope moving(SPUpdate);
+      FlagScope moving(player_.SPUpdate);
       Globe::Zoom = false;
       Globe::MaxTime = *span;
       RecentreOnCursor();
@@ -161,14 +161,14 @@ void Window1::CloseAllLogs() {
 void Window1::StepCursor(Int32 step) {
   const std::optional<Int32> t = SteppedCursor(CurTime, step, Globe::MaxTime);
   if (!t) return;
-  FlagScope moving(SPUpdate);
+  FlagScope moving(player_.SPUpdate);
   SetTime(*t);
   // A running playback goes on from the new cursor.
-  SPlay = ClockMs() - CurTime;
+  player_.SPlay = ClockMs() - CurTime;
 }
 
 void Window1::TogglePlay() {
-  if (GSel) SPlay = ClockMs() - CurTime;
+  if (GSel) player_.SPlay = ClockMs() - CurTime;
   Globe::Play = LogLoaded() ? !Globe::Play : false;
   if (const Ref<ToolBar> bar = KT()) bar->SelectButton("Play", Globe::Play);
 }
@@ -195,7 +195,7 @@ void Window1::RecentreOnCursor() {
   SetTime(static_cast<Double>(static_cast<Int64>(r.Moment) - Globe::Start));
   Redraw();
   // A running playback goes on from the cursor's moment, as after a step.
-  SPlay = ClockMs() - CurTime;
+  player_.SPlay = ClockMs() - CurTime;
 }
 
 Boolean Window1::G_KeyDown(Graph&, const String& key) {

@@ -1,6 +1,5 @@
 // Window1: the time cursor shared by every graph panel, the grid's "Value"
 // column that follows it, and the panels' mouse handlers.
-#include "commands/PlaybackLoop.h"
 #include "commands/TimeCursor.h"
 #include "model/File.h"
 #include "model/Globe.h"
@@ -44,30 +43,13 @@ void Window1::G_UpdateTime(Graph& g, Double time) {
   }
 }
 
-void Window1::RebasePlayback() {
-  if (GSel) SPlay = PlaybackClock() - GSel->CurTime;
-}
-
-void Window1::HoldPlayback(const Graph& g) {
-  const bool held = pressPanel_ != nullptr;
-  pressPanel_ = &g;
-  if (held) return;
-  if (const Ref<Window1Thread1> t = Thread1()) t->Suspend();
-}
-
-void Window1::ReleasePlayback(const Graph& g) {
-  if (pressPanel_ != &g) return;
-  pressPanel_ = nullptr;
-  if (const Ref<Window1Thread1> t = Thread1()) t->Resume();
-}
-
 Boolean Window1::G_MouseDown(Graph& g, Int32 x, Int32) {
   g.SetFocus();
   const Ref<XYChart> plot = g.ThePlot;
   if (!plot) return false;
-  HoldPlayback(g);
+  player_.Hold(g);
   SetTime(plot->getXValue(x));
-  RebasePlayback();
+  player_.Rebase();
   return true;
 }
 
@@ -75,13 +57,13 @@ void Window1::G_MouseDrag(Graph& g, Int32 x, Int32) {
   const Ref<XYChart> plot = g.ThePlot;
   if (!plot) return;
   SetTime(plot->getXValue(x));
-  RebasePlayback();
+  player_.Rebase();
   // The cursor is placed first, against the span as it was.
   const Ref<ScrollBar> bar = Scroll1();
   const Int32 page = DragPage(x, g.Width(), bar->PageStep());
   if (page != 0) bar->Value(ToInt32(static_cast<Double>(bar->Value()) + page));
 }
 
-void Window1::G_MouseUp(Graph& g, Int32, Int32) { ReleasePlayback(g); }
+void Window1::G_MouseUp(Graph& g, Int32, Int32) { player_.Release(g); }
 
-void Window1::G_MouseCancel(Graph& g) { ReleasePlayback(g); }
+void Window1::G_MouseCancel(Graph& g) { player_.Release(g); }

@@ -76,7 +76,7 @@ void Window1::G_GotFocus(Graph& g) {
   g.DoDraw();
 }
 
-void Window1::G_Open(Graph& g) { g.DrawMe(true); }
+void Window1::G_Open(Graph& g) { DrawGraph(g, true); }
 
 void Window1::G_LostFocus(Graph&) {}
 
@@ -87,13 +87,29 @@ void Window1::SetScrollRanges() {
   Scroll1()->Maximum(ToInt32(static_cast<Double>(MaxBottom) - static_cast<Double>(Globe::MaxTime)));
 }
 
+LogView Window1::Logs() const {
+  LogView logs = Globe::Logs();
+  logs.Longest = MaxBottom;
+  return logs;
+}
+
+void Window1::DrawGraph(Graph& g, Boolean redrawNow) {
+  const std::optional<Int32> span = g.DrawMe(Logs(), redrawNow);
+  if (!span) return;
+  Globe::MaxTime = *span;
+  ResetZoom();
+  LogView logs = Logs();
+  logs.Adopted = true;
+  g.DrawMe(logs, redrawNow);
+}
+
 void Window1::Redraw() {
   SetScrollRanges();
 
   const Int32 page = Tab()->Value();
   for (Int32 i = 1; i <= GCount; ++i) {
     Ref<Graph> g = G(i);
-    if (g->PanelIndex() == page) g->DrawMe(false);
+    if (g->PanelIndex() == page) DrawGraph(*g, false);
     YieldToNextThread();
   }
   for (Int32 i = 1; i <= GCount; ++i) {
@@ -120,7 +136,7 @@ void Window1::GraphAddItems() {
         // Read-only use of the log's list keeps its name index.
         const Array<Ref<Item>>& items = std::as_const(*f).Items;
         for (Int32 j = 1; j <= items.Ubound(); ++j) {
-          g->AddItem(items(j));
+          g->AddItem(items(j), Globe::IgnoreNew);
           YieldToNextThread();
         }
         YieldToNextThread();

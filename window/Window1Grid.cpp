@@ -57,7 +57,8 @@ void Window1::Grid_CellAction(DataGrid& grid, const Ref<DataGridCell>&, Int32 ce
     if (GSel->Items(i)->Name == name) GSel->Items(i)->Active = shown;
     YieldToNextThread();
   }
-  GSel->DrawMe(true);
+  const Ref<Graph> g = GSel;
+  DrawGraph(*g, true);
 }
 
 void Window1::Grid_CellDblClick(DataGrid& grid, Int32, Int32 cellY, Int32, Int32) {

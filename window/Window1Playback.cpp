@@ -1,43 +1,12 @@
-// Window1: the playback loop of Thread1, and the two scroll bars that move
-// the visible span and shift the current log.
-#include "commands/PlaybackLoop.h"
+// Window1: the playback loop of Thread1 (carried out by the window's Player),
+// and the two scroll bars that move the visible span and shift the current log.
 #include "model/File.h"
 #include "model/Globe.h"
-#include "platform/Thread.h"
-#include "platform/desktop/System.h"
 #include "window/Window1.h"
 
-void Window1::Thread1_Run(Thread& thread) {
-  while (!Globe::Quitting) {
-    const Int32 ms = PlaybackPass();
-    if (ms > 0) thread.Sleep(ms);
-    YieldToNextThread();
-  }
-}
+void Window1::Thread1_Run(Thread& thread) { player_.Run(thread); }
 
-Int32 Window1::PlaybackPass() {
-  if (Globe::Files.Ubound() < 1) Globe::Play = false;
-  PlaybackView v;
-  v.play = Globe::Play;
-  v.graphSelected = GSel != nil;
-  if (v.play && v.graphSelected) {
-    v.held = SPUpdate || System::MouseDown();
-    v.elapsed = PlaybackClock() - SPlay;
-    v.cursor = GSel->CurTime;
-    v.maxTime = Globe::MaxTime;
-  }
-  const PlaybackStep step = NextPlaybackStep(v);
-  switch (step) {
-    case PlaybackStep::Rebase: SPlay = PlaybackClock() - GSel->CurTime; break;
-    case PlaybackStep::Move: SetTime(PlaybackClock() - SPlay); break;
-    case PlaybackStep::End:
-      Globe::Play = false;
-      SetTime(0);
-      break;
-    default: break;
-  }
-  return PlaybackSleep(step, v);
-}
+Int32 Window1::PlaybackPass() { return player_.Pass(); }
 
 void Window1::ResetZoom() { Globe::CutAllLogs(); }
 

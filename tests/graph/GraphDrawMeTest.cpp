@@ -16,7 +16,7 @@ TEST_F(GraphDrawMe, TwoLogsSharingAChannelDrawTwoLinesOnOneAxis) {
   auto g = Panel(1);
   g->Items.Append(Copy("Time", true));
   g->Items.Append(Copy("RPM", true, RGB(255, 0, 0)));
-  g->DrawMe(false);
+  Draw(*g);
 
   const auto& rpm = g->Items(2);
   EXPECT_EQ(rpm->FMin, -200);
@@ -60,7 +60,7 @@ TEST_F(GraphDrawMe, StatisticsFromAllSamplesOnceAndRangeIncludingZero) {
   auto g = Panel(1);
   g->Items.Append(Copy("Time", false));
   g->Items.Append(Copy("RPM", true));
-  g->DrawMe(false);
+  Draw(*g);
   const auto& l = log->Items(2);
   EXPECT_EQ(l->FMin, 800);
   EXPECT_EQ(l->FMax, 6000);
@@ -73,7 +73,7 @@ TEST_F(GraphDrawMe, StatisticsFromAllSamplesOnceAndRangeIncludingZero) {
   // Computed statistics are kept: a later build does not compute them again.
   l->FAvg = 1234;
   l->Vals(0) = -1e9;
-  g->DrawMe(false);
+  Draw(*g);
   EXPECT_EQ(l->FAvg, 1234);
   EXPECT_EQ(l->FMin, 800);
 }
@@ -89,7 +89,7 @@ TEST_F(GraphDrawMe, StatisticsAreTakenOnceAlsoWhenAllZero) {
   const auto& zero = log->Items(2);
   const auto& rpm = log->Items(3);
   rpm->ValStats = {1, 2, 3, true, std::as_const(rpm->Vals).data(), rpm->Vals.Count()};
-  g->DrawMe(false);
+  Draw(*g);
   EXPECT_TRUE(zero->StatsTaken);
   EXPECT_EQ(zero->FMax, 0);
   EXPECT_EQ(rpm->FMin, 1);  // the importer's figures
@@ -97,14 +97,14 @@ TEST_F(GraphDrawMe, StatisticsAreTakenOnceAlsoWhenAllZero) {
   EXPECT_EQ(rpm->FMax, 3);
   EXPECT_EQ(g->Items(3)->FMax, 3);  // the hidden copy widened with them
   zero->Vals(0) = 5;
-  g->DrawMe(false);
+  Draw(*g);
   EXPECT_EQ(zero->FMax, 0);
 
   // Figures of other samples than the item holds now are not adopted.
   auto other = Load({{"TPS", Ramp(11, 0, 90)}});
   other->Items(2)->ValStats = {7, 7, 7, true, nullptr, 11};
   g->Items.Append(Copy("TPS", true));
-  g->DrawMe(false);
+  Draw(*g);
   EXPECT_EQ(other->Items(2)->FMax, 90);
 }
 
@@ -116,7 +116,7 @@ TEST_F(GraphDrawMe, StatisticsOfLongChannelsTakenAhead) {
   g->Items.Append(Copy("Time", false));
   g->Items.Append(Copy("A", true));
   g->Items.Append(Copy("B", false));
-  g->DrawMe(false);
+  Draw(*g);
   for (Int32 i : {2, 3}) {
     const ChartArray want(log->Items(i)->Vals);
     EXPECT_EQ(log->Items(i)->FMin, want.min());
@@ -132,7 +132,7 @@ TEST_F(GraphDrawMe, ExplicitRangeIsKept) {
   auto g = Panel(2);
   g->Items.Append(Copy("Time", false));
   g->Items.Append(Copy("RPM", true, RGB(0, 255, 0), 0, 100));
-  g->DrawMe(false);
+  Draw(*g);
   EXPECT_EQ(g->Items(2)->ax->getMinValue(), 0);
   EXPECT_EQ(g->Items(2)->ax->getMaxValue(), 100);
   EXPECT_EQ(g->Items(2)->FMax, 6000);  // the statistics range all the same
@@ -146,7 +146,7 @@ TEST_F(GraphDrawMe, HiddenCopyWidensWithNewStatisticsOnly) {
   rpm->FMin = -5;  // from earlier builds: kept, not reset
   rpm->FMax = 300;
   g->Items.Append(rpm);
-  g->DrawMe(false);
+  Draw(*g);
   EXPECT_EQ(rpm->FMin, -5);
   EXPECT_EQ(rpm->FMax, 500);
   EXPECT_TRUE(rpm->ax.IsNil());
@@ -155,11 +155,11 @@ TEST_F(GraphDrawMe, HiddenCopyWidensWithNewStatisticsOnly) {
 
   // A log whose item already had its statistics leaves the range alone...
   rpm->FMax = 10;
-  g->DrawMe(false);
+  Draw(*g);
   EXPECT_EQ(rpm->FMax, 10);
   // ...a newly loaded one widens it.
   Load({{"RPM", Ramp(11, -50, 900)}});
-  g->DrawMe(false);
+  Draw(*g);
   EXPECT_EQ(rpm->FMin, -50);
   EXPECT_EQ(rpm->FMax, 900);
   EXPECT_EQ(first->Items(2)->FMax, 500);
@@ -170,14 +170,14 @@ TEST_F(GraphDrawMe, RepeatedNameInOneLog) {
   auto g = Panel(1);
   g->Items.Append(Copy("Time", false));
   g->Items.Append(Copy("RPM", true));
-  g->DrawMe(false);
+  Draw(*g);
   EXPECT_EQ(g->ThePlot->Layers().Count(), 1);
   EXPECT_EQ(YOf(g->ThePlot->Layers()(0)), log->Items(2)->FVals.data());
   EXPECT_EQ(log->Items(2)->FMax, 2);
   EXPECT_EQ(log->Items(3)->FMax, 0);  // only the first one met
 
   g->Items(2)->Active = false;
-  g->DrawMe(false);
+  Draw(*g);
   EXPECT_EQ(log->Items(3)->FMax, 4);  // a hidden copy's search meets both
 }
 
@@ -187,34 +187,34 @@ TEST_F(GraphDrawMe, PanelsWithoutAChartToBuild) {
   auto zero = Panel(0);
   zero->Items.Append(Copy("Time", false));
   zero->Items.Append(Copy("RPM", true));
-  zero->DrawMe(true);
+  Draw(*zero, true);
   EXPECT_TRUE(zero->ThePlot.IsNil());
   EXPECT_TRUE(zero->FinalPic.IsNil());
-  EXPECT_EQ(Globe::Files(1)->Items(2)->FMax, 0);
+  EXPECT_EQ(host.files(1)->Items(2)->FMax, 0);
 
   // Too low for a chart above the label strip: no chart, no failure.
   for (Int32 h : {0, 1, 19}) {
     auto low = Panel(1, 800, h);
     low->Items.Append(Copy("RPM", true));
-    low->DrawMe(true);
+    Draw(*low, true);
     EXPECT_TRUE(low->ThePlot.IsNil());
   }
   // 20 rows: a one-row chart.
   auto twenty = Panel(1, 800, 20);
-  twenty->DrawMe(true);
+  Draw(*twenty, true);
   ASSERT_TRUE(twenty->ThePlot);
   EXPECT_EQ(twenty->ThePlot->Height(), 1);
 
   // No width: a chart without ticks, and the tick search ends.
   auto narrow = Panel(1, 0, 100);
-  narrow->DrawMe(true);
+  Draw(*narrow, true);
   ASSERT_TRUE(narrow->ThePlot);
   EXPECT_EQ(narrow->TimeTicks(0).Count(), 0);
 }
 
 TEST_F(GraphDrawMe, EmptyPanelAndNoLog) {
   auto g = Panel(1);
-  g->DrawMe(false);
+  Draw(*g);
   ASSERT_TRUE(g->ThePlot);
   EXPECT_EQ(g->ThePlot->Axes().Count(), 0);
   EXPECT_EQ(g->ThePlot->xAxis()->getMaxValue(), 20000);
@@ -225,7 +225,7 @@ TEST_F(GraphDrawMe, EmptyPanelAndNoLog) {
   auto rpm = Copy("RPM", true);
   rpm->FMax = 99;
   g->Items.Append(rpm);
-  g->DrawMe(false);
+  Draw(*g);
   ASSERT_TRUE(rpm->ax);
   EXPECT_FALSE(rpm->ax->HasScale());
   EXPECT_EQ(rpm->FMax, 0);
@@ -263,8 +263,9 @@ TEST_F(GraphDrawMe, AdoptsTheLaidOutSpanOnceWhileNotZoomed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Globe::ResetState();
-    Globe::Zoom = c.zoom;
+    host.files = NewList<Ref<File>>();
+    host.span = SpanView{};
+    host.span.Zoom = c.zoom;
     host.maxBottom = c.maxBottom;
     host.resetZooms = 0;
     auto log = Load({{"RPM", Ramp(6001, 0, 1)}});
@@ -281,8 +282,8 @@ TEST_F(GraphDrawMe, AdoptsTheLaidOutSpanOnceWhileNotZoomed) {
       g->Items.Append(Copy("Time", false));
       g->Items.Append(Copy("RPM", true));
     }
-    g->DrawMe(false);
-    EXPECT_EQ(Globe::MaxTime, c.expectMaxTime);
+    Draw(*g);
+    EXPECT_EQ(host.span.MaxTime, c.expectMaxTime);
     EXPECT_EQ(builds, c.expectBuilds);
     EXPECT_EQ(host.resetZooms, c.expectBuilds - 1);
     // The window was re-cut for the adopted span before the rebuild.
@@ -301,15 +302,7 @@ TEST_F(GraphTest, StandaloneHostServesWithoutAMainWindow) {
   GraphHost& standalone = TheGraphHost();
   EXPECT_NE(&standalone, &host);
   EXPECT_EQ(standalone.SelectedGraph(), nullptr);
-  EXPECT_EQ(standalone.MaxBottomMs(), 0);
-  auto a = Load({{"RPM", Ramp(3001, 0, 1)}});
-  auto b = Load({{"RPM", Ramp(6001, 0, 1)}});
-  b->MaxBottom = 59999.5;
-  EXPECT_EQ(standalone.MaxBottomMs(), 59999);
-  Globe::Start = 40000;
-  standalone.ResetZoom();
-  EXPECT_EQ(a->Items(1)->FVals.Count(), 0);  // the span starts after log a ends
-  EXPECT_EQ(b->Items(2)->FVals(0), Ramp(6001, 0, 1)[4000]);
+  EXPECT_EQ(standalone.Logs().Count(), 0);
 }
 
 }  // namespace

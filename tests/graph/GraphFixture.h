@@ -5,18 +5,29 @@
 #include "graph/Graph.h"
 #include "graph/GraphHost.h"
 #include "model/File.h"
-#include "model/Globe.h"
 
+#include <optional>
 #include <utility>
 #include <vector>
 
+// The main window as the panels see it: the logs, the span and the selection
+// that it hands them.
 struct FakeHost : GraphHost {
   const Graph* SelectedGraph() const override { return selected; }
-  Int32 MaxBottomMs() const override { return maxBottom; }
-  void ResetZoom() override {
-    ++resetZooms;
-    for (Int32 k = 1; k <= Globe::Files.Ubound(); ++k) Globe::Files(k)->Apply();
+  LogView Logs() const override {
+    LogView logs;
+    logs.Files = &files;
+    logs.Span = span;
+    logs.Longest = maxBottom;
+    return logs;
   }
+  // Every log cut to the span, as the window's ResetZoom does.
+  void ResetZoom() {
+    ++resetZooms;
+    for (Int32 k = 1; k <= files.Ubound(); ++k) files(k)->Apply(span);
+  }
+  Array<Ref<File>> files = NewList<Ref<File>>();
+  SpanView span;
   const Graph* selected = nullptr;
   Int32 maxBottom = 0;
   int resetZooms = 0;
@@ -25,14 +36,24 @@ struct FakeHost : GraphHost {
 class GraphTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    Globe::ResetState();
     SetGraphHost(&host);
     savedMaker = Graph::ChartMaker;
   }
   void TearDown() override {
     Graph::ChartMaker = savedMaker;
     SetGraphHost(nullptr);
-    Globe::ResetState();
+  }
+
+  // DrawMe as the window has it run: a span that the build asks for is
+  // adopted, the logs are cut to it and the panel is built again.
+  void Draw(Graph& g, Boolean redrawNow = false) {
+    const std::optional<Int32> span = g.DrawMe(host.Logs(), redrawNow);
+    if (!span) return;
+    host.span.MaxTime = *span;
+    host.ResetZoom();
+    LogView logs = host.Logs();
+    logs.Adopted = true;
+    g.DrawMe(logs, redrawNow);
   }
 
   static Ref<Graph> Panel(Int32 index, Int32 w = 800, Int32 h = 200) {
@@ -54,7 +75,7 @@ protected:
 
   // A log with a sample every `stepMs` ms; its channels are given by name and
   // samples (all of the same length), cut to the span and loaded.
-  static Ref<File> Load(const std::vector<std::pair<String, std::vector<Double>>>& channels, Double stepMs = 10) {
+  Ref<File> Load(const std::vector<std::pair<String, std::vector<Double>>>& channels, Double stepMs = 10) {
     auto f = New<File>();
     auto t = New<Item>();
     t->Name = "Time";
@@ -68,8 +89,8 @@ protected:
       f->Items.Append(it);
     }
     f->MaxBottom = n ? static_cast<Double>(n - 1) * stepMs : 0;
-    f->Apply();
-    Globe::Files.Append(f);
+    f->Apply(host.span);
+    host.files.Append(f);
     return f;
   }
 

@@ -21,13 +21,11 @@ TEST_F(GraphItems, AddItemDecisionTable) {
   for (const Row& r : rows) {
     SCOPED_TRACE(::testing::Message() << "ignoreNew " << r.ignoreNew << " index " << r.index << " other "
                                       << r.holdsOther << " name " << r.holdsName);
-    Globe::IgnoreNew = false;
     auto g = Panel(r.index);
-    if (r.holdsOther) g->AddItem(Copy("Time", false));
-    if (r.holdsName) g->AddItem(Copy("RPM", false, RGB(1, 2, 3), 5, 6));
+    if (r.holdsOther) g->AddItem(Copy("Time", false), false);
+    if (r.holdsName) g->AddItem(Copy("RPM", false, RGB(1, 2, 3), 5, 6), false);
     const Int32 before = g->Items.Ubound();
-    Globe::IgnoreNew = r.ignoreNew;
-    g->AddItem(Copy("RPM", true, RGB(9, 9, 9), 0, 100));
+    g->AddItem(Copy("RPM", true, RGB(9, 9, 9), 0, 100), r.ignoreNew);
     ASSERT_EQ(g->Items.Ubound(), before + (r.takes ? 1 : 0));
     if (r.holdsName) {  // the held copy keeps its own look
       EXPECT_EQ(g->Items(g->Items.Ubound())->Col, RGB(1, 2, 3));
@@ -43,7 +41,7 @@ TEST_F(GraphItems, AddItemCopiesLookOnly) {
   offered->FVals = {2};
   offered->FMax = 3;
   offered->Filters.Append(New<Filter>());
-  g->AddItem(offered);
+  g->AddItem(offered, false);
   ASSERT_EQ(g->Items.Ubound(), 1);
   const auto& c = g->Items(1);
   EXPECT_NE(c.get(), offered.get());
@@ -59,12 +57,12 @@ TEST_F(GraphItems, AddItemCopiesLookOnly) {
 
   // A name held twice: the search stops at the first, nothing is added.
   g->Items.Append(Copy("RPM", false));
-  g->AddItem(Copy("RPM", true));
+  g->AddItem(Copy("RPM", true), false);
   EXPECT_EQ(g->Items.Ubound(), 2);
   // Offering a log's items again adds only what is missing, at the end.
-  g->AddItem(Copy("TPS", true));
-  g->AddItem(Copy("RPM", true));
-  g->AddItem(Copy("TPS", true));
+  g->AddItem(Copy("TPS", true), false);
+  g->AddItem(Copy("RPM", true), false);
+  g->AddItem(Copy("TPS", true), false);
   ASSERT_EQ(g->Items.Ubound(), 3);
   EXPECT_EQ(g->Items(3)->Name, "TPS");
 }
@@ -132,29 +130,29 @@ TEST_F(GraphItems, ClearItemsAndClearVals) {
 TEST_F(GraphItems, NamesFoundAfterEveryChangeOfTheList) {
   auto g = Panel(2);
   const Int32 n = 20000;
-  for (Int32 k = 0; k < n; ++k) g->AddItem(Copy("C" + std::to_string(k % (n / 2)), true, RGB(k % 200, 0, 0)));
+  for (Int32 k = 0; k < n; ++k) g->AddItem(Copy("C" + std::to_string(k % (n / 2)), true, RGB(k % 200, 0, 0)), false);
   ASSERT_EQ(g->Items.Ubound(), n / 2);  // the second half repeats names
   EXPECT_EQ(g->Items(7)->Col, RGB(6, 0, 0));
-  for (Int32 k = 0; k < n / 2; ++k) g->AddItem(Copy("C" + std::to_string(k), false));
+  for (Int32 k = 0; k < n / 2; ++k) g->AddItem(Copy("C" + std::to_string(k), false), false);
   EXPECT_EQ(g->Items.Ubound(), n / 2);
 
   // Removed, moved, replaced or listed anew by the window.
   g->Items.Remove(3);  // "C2"
-  g->AddItem(Copy("C2", true));
+  g->AddItem(Copy("C2", true), false);
   EXPECT_EQ(g->Items(g->Items.Ubound())->Name, "C2");
   const Int32 before = g->Items.Ubound();
   g->Items.Insert(1, g->Items.Pop());
-  g->AddItem(Copy("C2", true));
+  g->AddItem(Copy("C2", true), false);
   EXPECT_EQ(g->Items.Ubound(), before);
   g->Items(5) = Copy("Z", false);
-  g->AddItem(Copy("Z", true));
+  g->AddItem(Copy("Z", true), false);
   EXPECT_EQ(g->Items.Ubound(), before);
-  g->AddItem(Copy("C4", true));  // the name that Z replaced
+  g->AddItem(Copy("C4", true), false);  // the name that Z replaced
   EXPECT_EQ(g->Items.Ubound(), before + 1);
   g->Items = NewList<Ref<Item>>();
   g->Items.Append(Copy("C1", false));
-  g->AddItem(Copy("C1", true));
-  g->AddItem(Copy("C3", true));
+  g->AddItem(Copy("C1", true), false);
+  g->AddItem(Copy("C3", true), false);
   EXPECT_EQ(g->Items.Ubound(), 2);
 
   // SetItem reaches every copy of the name, and only those.
@@ -174,7 +172,7 @@ TEST_F(GraphItems, NamesFoundAfterEveryChangeOfTheList) {
 
 TEST_F(GraphItems, NilOfferedItemRaises) {
   auto g = Panel(1);
-  EXPECT_THROW(g->AddItem(nil), NilObjectException);
+  EXPECT_THROW(g->AddItem(nil, false), NilObjectException);
   g->Items.Append(Copy("Time", false));
   EXPECT_THROW(g->SetItem(nil), NilObjectException);
 }

@@ -29,7 +29,7 @@ protected:
     g->Items.Append(Copy("RPM", true, RGB(255, 255, 0)));
     g->Items.Append(Copy("TPS", true, RGB(0, 200, 255), 0, 100));
     g->UpdateTime = [this](Graph&, Double t) { events.push_back(t); };
-    g->DrawMe(false);
+    Draw(*g);
     return g;
   }
   std::vector<Double> events;
@@ -49,7 +49,7 @@ TEST_F(GraphPaint, NeverDrawnPanelShowsAndRaisesNothing) {
 TEST_F(GraphPaint, NoLogLoadedResetsTheCursor) {
   auto g = Panel(1);
   g->UpdateTime = [this](Graph&, Double t) { events.push_back(t); };
-  g->DrawMe(false);
+  Draw(*g);
   ASSERT_TRUE(g->ThePlot);
   g->DrawTime(400);
   EXPECT_EQ(g->CurTime, 0);
@@ -75,12 +75,12 @@ TEST_F(GraphPaint, ASmallerPanelKeepsOnlyThePictureItShows) {
   g->SetBounds(0, 0, 800, 0);
   EXPECT_EQ(g->FinalPic->Height(), 0);
   g->DoDraw();
-  g->DrawMe(false);
+  Draw(*g);
   EXPECT_EQ(g->FinalPic->Height(), 0) << "no room for a chart: the picture stays as it was";
 }
 
 TEST_F(GraphPaint, DrawTimeSequence) {
-  Globe::Start = 10000;
+  host.span.Start = 10000;
   auto g = DrawnPanel();
   const Int32 probeRow = 40;
   struct Step {
@@ -137,7 +137,7 @@ TEST_F(GraphPaint, DoDrawShowsTheCursorOnlyAboveZero) {
 TEST_F(GraphPaint, SelectionMarkerOnlyOnTheSelectedPanel) {
   auto g = DrawnPanel();
   auto other = Panel(2);
-  other->DrawMe(false);
+  Draw(*other);
   host.selected = g.get();
   g->DoDraw();
   other->DoDraw();
@@ -227,10 +227,10 @@ TEST_F(GraphPaint, TickTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.maxTime << " " << c.start << " " << c.width);
-    Globe::MaxTime = c.maxTime;
-    Globe::Start = c.start;
+    host.span.MaxTime = c.maxTime;
+    host.span.Start = c.start;
     auto g = Panel(1, c.width, 100);
-    g->DrawMe(false);
+    Draw(*g);
     const auto ticks = g->TimeTicks(c.width);
     ASSERT_EQ(ticks.Count(), c.count);
     for (Int32 k = 0; k < c.count; ++k) {
@@ -253,9 +253,9 @@ TEST_F(GraphPaint, TickTable) {
 }
 
 TEST_F(GraphPaint, TicksDrawnIntoThePicture) {
-  Globe::MaxTime = 20000;
+  host.span.MaxTime = 20000;
   auto g = Panel(1, 2000, 100);
-  g->DrawMe(false);
+  Draw(*g);
   Keep(*g->FinalPic, "graph-ticks");
   // Long tick at 1 s, short at 0.5 s; both end on the first row below the chart.
   const Int32 longX = g->ThePlot->getXCoor(1000), shortX = g->ThePlot->getXCoor(500);
@@ -304,7 +304,7 @@ std::pair<Int32, Int32> ExpectedInk(const String& text, Int32 x, Int32 y, Color 
 }
 
 TEST_F(GraphPaint, TickLabelsAndTheCursorLabelAreCentredOnTheirColumnsOnTheBaseline) {
-  Globe::Start = 30000;
+  host.span.Start = 30000;
   auto g = DrawnPanel();  // 800 x 200: ticks every 2000 ms, 80 pixels apart
   Graphics& pic = g->FinalPic->GetGraphics();
   const Color ground = pic.Pixel(120, 195);  // the strip between two labels

@@ -140,6 +140,28 @@ TEST(FileApply, RebuildsFromEmptyAtEveryCall) {
   EXPECT_EQ(f->Items(2)->FVals(0), 5900);
 }
 
+TEST(FileApply, TheLoadedLogsAreMeasuredAndCutTogether) {
+  Globe::ResetState();
+  EXPECT_EQ(Globe::LongestLog(), 0);
+  auto a = TenMsLog();
+  a->MaxBottom = 30000;
+  auto b = TenMsLog();
+  b->MaxBottom = 59999.5;
+  Globe::Files.Append(a);
+  Globe::Files.Append(b);
+  EXPECT_EQ(Globe::LongestLog(), 59999);
+  a->Items(1)->Vals.Redim(2999);  // log a ends at 29980 ms
+  Globe::Start = 40000;
+  Globe::CutAllLogs();
+  EXPECT_EQ(a->Items(1)->FVals.Count(), 0);  // the span starts after log a ends
+  EXPECT_EQ(b->Items(2)->FVals(0), 4000);
+  const LogView logs = Globe::Logs();
+  EXPECT_EQ(logs.Count(), 2);
+  EXPECT_EQ(logs.Span.Start, 40000);
+  EXPECT_EQ(logs.Span.MaxTime, 20000);
+  Globe::ResetState();
+}
+
 TEST(FileApply, LogWithoutTimeChannelRaises) {
   Globe::ResetState();
   File f;

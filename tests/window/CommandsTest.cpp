@@ -295,18 +295,18 @@ TEST_F(CommandsTest, SteppingMovesEveryCursorAndRebasesPlayback) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.word << " from " << c.from);
     w->SetTime(c.from);
-    w->SPlay = -1;
+    w->Playback().SPlay = -1;
     const Double before = Microseconds() / 1000.0;
     w->PCommand(c.word, 0);
     EXPECT_EQ(w->CurTime, c.to);
     EXPECT_EQ(Cursors(*w), (std::vector<Double>{static_cast<Double>(c.to), static_cast<Double>(c.to)}));
     if (c.from == c.to) {
-      EXPECT_EQ(w->SPlay, -1);
+      EXPECT_EQ(w->Playback().SPlay, -1);
     } else {
-      EXPECT_GE(w->SPlay, before - c.to);
-      EXPECT_LE(w->SPlay, Microseconds() / 1000.0 - c.to);
+      EXPECT_GE(w->Playback().SPlay, before - c.to);
+      EXPECT_LE(w->Playback().SPlay, Microseconds() / 1000.0 - c.to);
     }
-    EXPECT_FALSE(w->SPUpdate);
+    EXPECT_FALSE(w->Playback().SPUpdate);
   }
 }
 
@@ -321,7 +321,7 @@ TEST_F(CommandsTest, PlayTogglesOnlyWhileALogIsLoaded) {
   w->SetTime(700);
   w->PCommand("Play", 0);
   EXPECT_TRUE(Globe::Play);
-  EXPECT_NEAR(w->SPlay, Microseconds() / 1000.0 - 700, 1000);
+  EXPECT_NEAR(w->Playback().SPlay, Microseconds() / 1000.0 - 700, 1000);
   w->PCommand("Play", 0);
   EXPECT_FALSE(Globe::Play);
 }
@@ -418,7 +418,7 @@ TEST_F(CommandsTest, ZoomRecentresOnTheCursor) {
   EXPECT_EQ(w->Scroll1()->Value(), 6000);
   EXPECT_EQ(w->CurTime, 9000);
   EXPECT_EQ(w->G(1)->CurTime, 9000);
-  EXPECT_FALSE(w->SPUpdate);
+  EXPECT_FALSE(w->Playback().SPUpdate);
   EXPECT_EQ(Globe::Files(1)->Items(1)->FVals(0), 0) << "re-cut from the new start";
 
   // The middle before 0: the span starts at 0, the cursor keeps its moment

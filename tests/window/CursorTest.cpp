@@ -91,20 +91,20 @@ TEST_F(CursorTest, PressMovesEveryCursorAndHoldsPlaybackUntilTheRelease) {
   EXPECT_TRUE(w->GSel == g);
   EXPECT_EQ(Cursors(*w), (std::vector<Double>{t, t}));
   EXPECT_EQ(w->CurTime, ToInt32(t));
-  EXPECT_DOUBLE_EQ(w->SPlay, 1000 - t);
+  EXPECT_DOUBLE_EQ(w->Playback().SPlay, 1000 - t);
   EXPECT_EQ(thread->State(), Thread::Suspended);
 
   in.nowMs = 1500;
   const Double t2 = g->ThePlot->getXValue(100);
   w->G_MouseDrag(*g, 100, 5);
   EXPECT_EQ(Cursors(*w), (std::vector<Double>{t2, t2}));
-  EXPECT_DOUBLE_EQ(w->SPlay, 1500 - t2);
+  EXPECT_DOUBLE_EQ(w->Playback().SPlay, 1500 - t2);
   EXPECT_EQ(w->Scroll1()->Value(), 0);
 
   in.nowMs = 4000;
   w->G_MouseUp(*g, 100, 5);
   EXPECT_NE(thread->State(), Thread::Suspended);
-  EXPECT_DOUBLE_EQ(w->SPlay, 1500 - t2) << "the release does not re-base";
+  EXPECT_DOUBLE_EQ(w->Playback().SPlay, 1500 - t2) << "the release does not re-base";
 
   // One resume per press: a stray release resumes nothing.
   thread->Suspend();
@@ -131,11 +131,11 @@ TEST_F(CursorTest, APressIsTakenOnlyOnAPanelWithAChart) {
   // No chart: the panel is selected, the press is not taken, playback runs on.
   const Ref<Graph> g2 = w->G(2);
   g2->ThePlot = nil;
-  w->SPlay = 7;
+  w->Playback().SPlay = 7;
   EXPECT_FALSE(w->G_MouseDown(*g2, 200, 10));
   EXPECT_TRUE(w->GSel == g2);
   EXPECT_NE(thread->State(), Thread::Suspended);
-  EXPECT_EQ(w->SPlay, 7);
+  EXPECT_EQ(w->Playback().SPlay, 7);
 }
 
 TEST_F(CursorTest, DraggingBeyondAnEdgePagesTheSpan) {

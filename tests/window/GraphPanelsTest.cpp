@@ -252,8 +252,8 @@ TEST_F(WindowTest, GraphAddItemsWithNewItemsDeclined) {
   auto w = Main();
   w->AddGraph();
   // Panel 2 already holds a template of its own.
-  w->G(2)->AddItem(MakeLog("t", {"Alpha"})->Items(1));
-  w->G(2)->AddItem(MakeLog("t", {"Alpha"})->Items(2));
+  w->G(2)->AddItem(MakeLog("t", {"Alpha"})->Items(1), false);
+  w->G(2)->AddItem(MakeLog("t", {"Alpha"})->Items(2), false);
   Globe::Files.Append(MakeLog("a.csv", {"Alpha", "Beta"}));
   Globe::IgnoreNew = true;
   w->GraphAddItems();
@@ -328,6 +328,46 @@ TEST_F(WindowTest, RedrawSetsTheRangesFromTheLongestLog) {
   w->Scroll()->Value(40);
   EXPECT_EQ(Globe::Files(1)->Offset, 40);
   EXPECT_EQ(Globe::Files(2)->Offset, 0);
+}
+
+// Each panel's build may ask once for the span its chart laid out: the
+// window adopts it, cuts every log to it and has the panel built again.
+TEST_F(WindowTest, RedrawAdoptsTheSpanEachPanelLaysOutOnce) {
+  // A chart kit that widens the time axis by a second at every layout.
+  class WideningChart : public XYChart {
+  public:
+    using XYChart::XYChart;
+    void layout() override {
+      XYChart::layout();
+      if (xAxis()->HasScale()) xAxis()->setLinearScale(0, xAxis()->getMaxValue() + 1000, 0, 0);
+      XYChart::layout();
+    }
+  };
+  const auto saved = Graph::ChartMaker;
+  int builds = 0;
+  Graph::ChartMaker = [&builds](Int32 width, Int32 height) {
+    ++builds;
+    return Ref<XYChart>(New<WideningChart>(width, height, 15658734, 0, 0));
+  };
+  auto w = Main();
+  w->AddGraph();
+  auto log = MakeLog("a.csv", {"Alpha"}, 6001);
+  Globe::Files.Append(log);
+  w->GraphAddItems();
+  for (const Boolean zoom : {true, false}) {
+    SCOPED_TRACE(zoom);
+    Globe::Zoom = zoom;
+    Globe::MaxTime = 20000;
+    w->ResetZoom();
+    builds = 0;
+    w->Redraw();
+    // Zoomed, nothing is adopted; else each of the two panels adopts once.
+    EXPECT_EQ(builds, zoom ? 2 : 4);
+    EXPECT_EQ(Globe::MaxTime, zoom ? 20000 : 22000);
+    EXPECT_EQ(log->Items(1)->FVals(log->Items(1)->FVals.Ubound()), Globe::MaxTime - 2);
+    EXPECT_EQ(w->G(2)->ThePlot->Layers().Count(), 1);
+  }
+  Graph::ChartMaker = saved;
 }
 
 TEST_F(WindowTest, RedrawDrawsOnlyTheShownPage) {

@@ -9,7 +9,7 @@ namespace {
 
 // Playback started as the "Play" command starts it, from the cursor where it is.
 void Play(class Window1& w, const FakeInput& in) {
-  w.SPlay = in.nowMs - w.CurTime;
+  w.Playback().SPlay = in.nowMs - w.CurTime;
   Globe::Play = true;
 }
 
@@ -81,10 +81,10 @@ TEST_F(CursorTest, PlaybackHoldsWhileTheCursorIsHeldAndGoesOnWithoutAJump) {
   EXPECT_EQ(g->CurTime, 525);
 
   // A command moving the cursor holds it the same way.
-  w->SPUpdate = true;
+  w->Playback().SPUpdate = true;
   in.nowMs += 3000;
   w->PlaybackPass();
-  w->SPUpdate = false;
+  w->Playback().SPUpdate = false;
   in.nowMs += 21.5;
   w->PlaybackPass();
   EXPECT_EQ(g->CurTime, 546.5);

@@ -59,10 +59,10 @@ TEST_F(WindowTest, NewWindowStateAndDesignedControls) {
   EXPECT_EQ(w->MaxBottom, 0);
   EXPECT_EQ(w->MinBottom, 0);
   EXPECT_EQ(w->CurTime, 0);
-  EXPECT_EQ(w->SPlay, 0);
+  EXPECT_EQ(w->Playback().SPlay, 0);
   EXPECT_FALSE(w->DoneProcessing);
   EXPECT_FALSE(w->PProc);
-  EXPECT_FALSE(w->SPUpdate);
+  EXPECT_FALSE(w->Playback().SPUpdate);
   EXPECT_FALSE(w->NoRefresh);
   EXPECT_TRUE(w->isOpen);
 

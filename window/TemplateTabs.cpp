@@ -1,0 +1,217 @@
+#include "window/TemplateTabs.h"
+
+#include "commands/TemplateFile.h"
+#include "model/Globe.h"
+#include "platform/FolderItem.h"
+#include "platform/Memory.h"
+#include "platform/Text.h"
+#include "platform/Thread.h"
+#include "platform/desktop/Dialogs.h"
+#include "window/Window1.h"
+#include "window/Window1Host.h"
+
+namespace {
+const char* const kWriteError = "An Error Occurred While Writing The Template File.";
+
+// Why a file that was read opens no page.
+String RefusalMessage(const TemplateFile::Reading& r, const String& fileName) {
+  if (r.Result == TemplateFile::Reading::Status::OtherHead)
+    return "The File \"" + fileName + "\" Is Not A Template File. It Was Not Opened.";
+  return "The Template File \"" + fileName + "\" Is Damaged. It Was Not Opened.";
+}
+
+String Megabytes(Int64 bytes) { return Str(static_cast<Int64>(static_cast<Double>(bytes) / 1048576.0 + 0.5)); }
+
+// Why a page was not opened: its panels would take more memory than there is.
+String TooLargeMessage(const String& fileName, Int32 graphs, Int64 bytes) {
+  const Int64 free = AvailableMemory();
+  return "The Template File \"" + fileName + "\" Needs About " + Megabytes(bytes) + " MB Of Memory For Its " +
+         Str(static_cast<Int64>(graphs)) + " Graphs, More Than The Computer Can Give" +
+         (free >= 0 ? " (" + Megabytes(free) + " MB Free)" : String()) + ". It Was Not Opened.";
+}
+
+// The graphs of the shown page in the order of their numbers, each with all
+// its items.
+TemplateFile::Page ShownPage(class Window1& w) {
+  TemplateFile::Page page;
+  const Int32 shown = w.Tab()->Value();
+  for (Int32 j = 1; j <= w.GCount; ++j) {
+    const Ref<Graph> g = w.G(j);
+    if (g->PanelIndex() == shown) {
+      TemplateFile::GraphRecord record;
+      for (Int32 k = 1; k <= g->Items.Ubound(); ++k) {
+        record.Items.Append(TemplateFile::RecordOf(*g->Items(k)));
+        YieldToNextThread();
+      }
+      page.Graphs.Append(std::move(record));
+    }
+    YieldToNextThread();
+  }
+  return page;
+}
+}  // namespace
+
+Ref<Window1G> TemplateTabs::NewPanel(Double curTime, Int32 k, Int32 n) {
+  const Ref<TabPanel> tab = w_.Tab();
+  // Placed where the page's layout puts it, so that it draws no larger than it will be.
+  Window1::PanelPlace place = Window1::kFirstPanel;
+  place.bounds = w_.StackedBounds(k, n);
+  Ref<Window1G> g = w_.NewPanel(w_.GCount + 1, place);
+  g->Visible(false);
+  g->Parent(tab);
+  g->PanelIndex(tab->Value());
+  w_.GCount += 1;
+  g->ClearItems();
+  g->CurTime = curTime;
+  return g;
+}
+
+void TemplateTabs::Save(const Ref<FolderItem>& file) {
+  Ref<FolderItem> target = file;
+  if (!target) {
+    SaveAsDialog d;
+    d.InitialDirectory = Globe::TemplateFolder();
+    d.Title = "Save Template File";
+    d.SuggestedFileName = TemplateFile::SuggestedName(w_.Tab()->Caption(w_.Tab()->Value()));
+    d.Filter = "Temp";
+    target = d.ShowModal();
+    if (!target) return;
+  }
+  if (!TemplateFile::Save(target, ShownPage(w_))) MsgBox(kWriteError);
+}
+
+void TemplateTabs::SaveShown() {
+  Ref<FolderItem> file;
+  const Int32 shown = w_.Tab()->Value();
+  if (shown > 0) {
+    file = TemplateFile::FileForCaption(Globe::TemplateFolder(), w_.Tab()->Caption(shown));
+    if (file && !file->Exists()) file = nil;
+  }
+  Save(file);
+}
+
+void TemplateTabs::Open(const Ref<FolderItem>& file) {
+  Ref<FolderItem> source = file;
+  if (!source) {
+    OpenDialog d;
+    d.InitialDirectory = Globe::TemplateFolder();
+    d.Title = "Load Template File";
+    d.Filter = "Temp";
+    source = d.ShowModal();
+  }
+  PanelBudget::Budget budget = PanelBudget::PageBudget();
+  const Opening opened = OpenTab(source, budget);
+  if (!opened.Message.empty()) MsgBox(opened.Message);
+}
+
+TemplateTabs::Opening TemplateTabs::OpenTab(const Ref<FolderItem>& source, PanelBudget::Budget& budget) {
+  Opening out;
+  Boolean unreadable = false;
+  const TemplateFile::Reading r = TemplateFile::Load(source, &unreadable);
+  if (unreadable) return out;
+
+  const Ref<TabPanel> tab = w_.Tab();
+  Int32 back = 0;
+  if (r.Ok()) {
+    const Int32 n = static_cast<Int32>(r.Value.Graphs.Count());
+    // What the page's panels will cost at the size the page gives them.
+    const designed::Bounds size = w_.StackedBounds(1, std::max(n, 1));
+    Int64 bytes = 0;
+    for (const TemplateFile::GraphRecord& record : r.Value.Graphs) {
+      Int64 names = 0;
+      for (const TemplateFile::ItemRecord& item : record.Items) names += static_cast<Int64>(item.Name.size());
+      bytes += PanelBudget::PanelBytes(size.Width, size.Height, record.Items.Count(), names);
+    }
+    out.Over = budget.Check(n, bytes);
+    if (out.Over != PanelBudget::Budget::Over::None) {
+      out.What = Opening::Result::OverBudget;
+      out.Message = TooLargeMessage(source->Name(), n, bytes);
+      return out;
+    }
+    budget.Take(n, bytes);
+
+    back = tab->Value();
+    // Every new panel takes this time; with nothing selected (at start-up) 0.
+    const Double time = w_.IsPanel(w_.GSel.get()) ? w_.GSel->CurTime : 0;
+    tab->Append(TemplateFile::CaptionOf(source->Name()));
+    tab->Value(tab->PanelCount() - 1);
+    Int32 k = 0;
+    for (const TemplateFile::GraphRecord& record : r.Value.Graphs) {
+      Ref<Window1G> g = NewPanel(time, ++k, n);
+      for (const TemplateFile::ItemRecord& item : record.Items) {
+        g->SetItem(TemplateFile::NewItem(item));
+        YieldToNextThread();
+      }
+      w_.GSel = g;
+      YieldToNextThread();
+    }
+  }
+  tab->Value(back);
+  w_.ResizeGraphs();
+  if (!r.Ok()) {
+    out.What = Opening::Result::Refused;
+    out.Message = RefusalMessage(r, source->Name());
+    return out;
+  }
+  out.What = Opening::Result::Opened;
+  return out;
+}
+
+void TemplateTabs::New() {
+  Window1Host* host = TheWindow1Host();
+  const String name = host ? host->AskName("NewTemp") : String();
+  if (name.empty()) return;
+
+  const Ref<TabPanel> tab = w_.Tab();
+  const Int32 back = tab->Value();
+  const Ref<Graph> source = w_.SourcePanel();
+  const Double time = w_.IsPanel(w_.GSel.get()) ? w_.GSel->CurTime : 0;
+  tab->Append(name);
+  tab->Value(tab->PanelCount() - 1);
+  Ref<Window1G> g = NewPanel(time, 1, 1);
+  if (source) {
+    for (Int32 k = 1; k <= source->Items.Ubound(); ++k) {
+      g->SetItem(source->Items(k));
+      YieldToNextThread();
+    }
+  }
+  tab->Value(back);
+  w_.ResizeGraphs();
+}
+
+void TemplateTabs::Close() {
+  const Ref<TabPanel> tab = w_.Tab();
+  const Int32 closing = tab->Value();
+  if (tab->PanelCount() < 2) {
+    w_.ClearAll();
+    w_.ResizeGraphs();
+    return;
+  }
+  if (closing == 0) return;
+
+  tab->Value(0);
+  for (Int32 n = w_.GCount; n >= 1; --n) {
+    const Ref<Graph> g = w_.G(n);
+    if (g->PanelIndex() == closing) {
+      if (w_.GSel == g) w_.GSel = nil;
+      g->ClearItems();
+      g->Close();
+      w_.GCount -= 1;
+    }
+    YieldToNextThread();
+  }
+  tab->Remove(closing);
+  for (Int32 i = 1; i <= w_.GCount; ++i) {
+    const Ref<Graph> g = w_.G(i);
+    if (g->PanelIndex() > closing) g->PanelIndex(g->PanelIndex() - 1);
+    YieldToNextThread();
+  }
+  // Showing page 0 focuses its first panel; where no focus could be given
+  // (a hidden window), that panel is selected here.
+  if (!w_.IsPanel(w_.GSel.get())) {
+    w_.GSel = nil;
+    for (Int32 i = 1; i <= w_.GCount && !w_.GSel; ++i)
+      if (w_.G(i)->PanelIndex() == 0) w_.GSel = w_.G(i);
+  }
+  w_.ResizeGraphs();
+}
