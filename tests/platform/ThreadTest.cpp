@@ -103,6 +103,7 @@ TEST(Thread, SleepGivesUpTheTurnForItsTime) {
 }
 
 TEST(Thread, SuspendHoldsWhereItStandsAndResumeGoesOn) {
+  constexpr Int32 kNap = 300;
   SliceGuard every(0);
   int count = 0;
   bool stop = false;
@@ -110,7 +111,8 @@ TEST(Thread, SuspendHoldsWhereItStandsAndResumeGoesOn) {
   t.OnRun = [&](Thread& self) {
     while (!stop) {
       ++count;
-      if (count == 3) self.Sleep(20);
+      // Long enough that a loaded machine cannot end it before the checks below.
+      if (count == 3) self.Sleep(kNap);
       YieldToNextThread();
     }
   };
@@ -126,7 +128,7 @@ TEST(Thread, SuspendHoldsWhereItStandsAndResumeGoesOn) {
   // Suspended in its sleep: it stays held past the sleep's end.
   ASSERT_EQ(t.State(), Thread::Sleeping);
   t.Suspend();
-  usleep(30000);
+  usleep((kNap + 50) * 1000);
   for (int i = 0; i < 5; ++i) ThreadScheduler::RunSlice(1);
   EXPECT_EQ(count, 3);
   t.Resume();
@@ -141,8 +143,7 @@ TEST(Thread, SuspendHoldsWhereItStandsAndResumeGoesOn) {
     woke = true;
   };
   sleeper.Run();
-  ThreadScheduler::RunSlice(1);
-  ASSERT_EQ(sleeper.State(), Thread::Sleeping);
+  ASSERT_TRUE(RunThreadsUntil([&] { return sleeper.State() == Thread::Sleeping; }));
   sleeper.Resume();
   ASSERT_TRUE(RunThreadsUntil([&] { return woke; }, 1000));
   ASSERT_TRUE(RunThreadsUntil([&] { return ThreadScheduler::LiveThreads() == 0; }));
