@@ -65,10 +65,7 @@ int Run(const char* path, double seconds, Int32 width, Int32 height) {
     w->Width(width);
     w->Height(height);
   }
-  w->GraphAddItems();
-  w->ListItems();
-  w->Redraw();
-  w->SetFile(1);
+  w->ShowOpenedLogs();
   const Ref<Graph> g = w->G(1);
   g->SetFocus();
   w->GSel = g;

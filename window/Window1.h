@@ -146,6 +146,9 @@ public:
   void Redraw();
   void ClearAll();
   void GraphAddItems();
+  // What "Open" does once a log is in: the panels take its items, the grid
+  // lists them, the panels draw, the first log is the current one.
+  void ShowOpenedLogs();
   void ResizeGraphs();
   void AddGraph();
   void DeleteGraph(Int32 index, const Ref<Graph>& g);

@@ -126,6 +126,13 @@ void Window1::ClearAll() {
   }
 }
 
+void Window1::ShowOpenedLogs() {
+  GraphAddItems();
+  ListItems();
+  Redraw();
+  SetFile(1);
+}
+
 void Window1::GraphAddItems() {
   const Int32 page = Tab()->Value();
   for (Int32 i = 1; i <= GCount; ++i) {

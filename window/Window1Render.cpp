@@ -16,11 +16,7 @@ Ref<Picture> RenderMainWindow(Int32 width, Int32 height, String* error) {
   }
   w->Width(width);
   w->Height(height);
-  // What "Open" does once a log is in.
-  w->GraphAddItems();
-  w->ListItems();
-  w->Redraw();
-  w->SetFile(1);
+  w->ShowOpenedLogs();
   Ref<Picture> pic = ContentPicture(*w);
   w->Close();
   if (!pic && error) *error = "the window's picture could not be made";
