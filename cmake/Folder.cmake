@@ -1,4 +1,4 @@
-# telvane_folder_library(name [DEPS ...] [QT]) makes one static library of every
+# telvane_folder_library(name [SOURCES ...] [DEPS ...]) makes one static library of every
 # .cpp in the current folder (not in subfolders).
 function(telvane_folder_library name)
   cmake_parse_arguments(F "" "" "DEPS;SOURCES" ${ARGN})
