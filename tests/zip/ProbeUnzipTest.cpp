@@ -136,6 +136,9 @@ TEST(ProbeZip, InfoZipAndPythonReadWhatItWrites) {
               {"tool.sh", 0755},
               {"secret", 0600},
               {"tab\there", 0644},
+              // Latin-1 names: no UTF-8, so stored without the UTF-8 flag.
+              {"caf\xE9.txt", 0644},
+              {"\xFF\xFE.txt", 0644},
               {"Ordner-\xC3\xA4/inner.txt", 0644}};
   for (const auto& f : made) {
     ASSERT_TRUE(testsupport::WriteFile(src + "/" + f.path, std::string("bytes of ") + f.path));
@@ -149,8 +152,8 @@ TEST(ProbeZip, InfoZipAndPythonReadWhatItWrites) {
   const Outcome r = probeZip(src, archive);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "ok\tsecret\nok\ttab\\there\nok\ttool.sh\nok\t\xC3\xBC"
-            "ber.txt\nok\tOrdner-\xC3\xA4/inner.txt\n");
+            "ok\tcaf\xE9.txt\nok\tsecret\nok\ttab\\there\nok\ttool.sh\nok\t\xC3\xBC"
+            "ber.txt\nok\t\xFF\xFE.txt\nok\tOrdner-\xC3\xA4/inner.txt\n");
   EXPECT_EQ(r.err, "");
 
   const std::string theirs = FreshDir("probe-zip-unzip");
@@ -166,9 +169,11 @@ TEST(ProbeZip, InfoZipAndPythonReadWhatItWrites) {
           "print(z.testzip())\n"
           "for i in z.infolist(): print(repr(i.filename), oct(i.external_attr >> 16))' " +
           quoted(archive));
+  // Names without the flag are read as code page 437: 0xE9 is a theta, 0xFF
+  // a no-break space and 0xFE a black square.
   EXPECT_EQ(py.out,
-            "None\n'secret' 0o100600\n'tab\\there' 0o100644\n'tool.sh' 0o100755\n'\xC3\xBC"
-            "ber.txt' 0o100644\n'Ordner-\xC3\xA4/inner.txt' 0o100644\n")
+            "None\n'caf\xCE\x98.txt' 0o100644\n'secret' 0o100600\n'tab\\there' 0o100644\n'tool.sh' 0o100755\n'\xC3\xBC"
+            "ber.txt' 0o100644\n'\\xa0\xE2\x96\xA0.txt' 0o100644\n'Ordner-\xC3\xA4/inner.txt' 0o100644\n")
       << py.err;
   umask(oldMask);
 }
