@@ -187,6 +187,7 @@ TEST_F(InstallerTest, ABadArchiveLeavesTheWorkingCopyAsItWas) {
       {"a symbolic link from Unix", Signed(WithALink(3)), {kHoldsLink}},
       {"a symbolic link from OS X", Signed(WithALink(19)), {kHoldsLink}},
       {"a symbolic link from MS-DOS", Signed(WithALink(0)), {kHoldsLink}},
+      {"a symbolic link from AtheOS", Signed(WithALink(30)), {kHoldsLink}},
       {"a failed download", Signed(NewCopy()), {kNotDownloaded}, 404},
   };
   for (const Case& c : cases) {

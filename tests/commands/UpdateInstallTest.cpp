@@ -71,9 +71,15 @@ protected:
 TEST_F(UpdateInstallTest, EachStepThatStopsItIsNamed) {
   std::vector<ziptest::Member> failing = NewCopy();
   failing[2].raw = "not deflate data at all";
-  ziptest::Member link = Entry("Telvane.app/Contents/Resources/current", "versionhist", 0120777);
-  std::vector<ziptest::Member> linked = NewCopy();
-  linked.push_back(link);
+  // A link mode is refused from any host: Info-ZIP restores links from
+  // OpenVMS (2), Atari ST (5) and AtheOS (30) too.
+  auto linked = [&](uint16_t host) {
+    ziptest::Member link = Entry("Telvane.app/Contents/Resources/current", "versionhist", 0120777);
+    link.madeBy = static_cast<uint16_t>(host << 8 | 20);
+    std::vector<ziptest::Member> members = NewCopy();
+    members.push_back(link);
+    return members;
+  };
   struct Case {
     const char* what;
     std::function<Ref<FolderItem>()> file;
@@ -86,7 +92,10 @@ TEST_F(UpdateInstallTest, EachStepThatStopsItIsNamed) {
       {"no file", [] { return Ref<FolderItem>(); }, Step::Download, 0},
       {"unsigned", [&] { return ziptest::FileWith(ziptest::Build(NewCopy()).bytes); }, Step::Verify, 0},
       {"the same build", [&] { return Signed(NewCopy(), 1310080); }, Step::Verify, 0},
-      {"a symbolic link", [&] { return Signed(linked); }, Step::Links, 0},
+      {"a symbolic link", [&] { return Signed(linked(3)); }, Step::Links, 0},
+      {"a symbolic link from OpenVMS", [&] { return Signed(linked(2)); }, Step::Links, 0},
+      {"a symbolic link from Atari ST", [&] { return Signed(linked(5)); }, Step::Links, 0},
+      {"a symbolic link from AtheOS", [&] { return Signed(linked(30)); }, Step::Links, 0},
       {"a failing entry", [&] { return Signed(failing); }, Step::Extract, 1},
       {"no bundle", [&] { return Signed({Entry("Other.app/x", "x")}); }, Step::Place, 1},
   };
