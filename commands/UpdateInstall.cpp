@@ -75,16 +75,38 @@ Verdict Stopped(Step step) {
 }
 }  // namespace
 
-Verdict Install(Int32 httpStatus, const Ref<FolderItem>& file, const WaitUntil& wait) {
+PrivateCopy::~PrivateCopy() {
+  if (Folder) RemoveTree(*Folder);
+}
+
+Verdict VerifyDownload(Int32 httpStatus, const Ref<FolderItem>& file, PrivateCopy& copy) {
   if (httpStatus != 200 || !file || !file->Exists()) return Stopped(Step::Download);
-  const UpdateCheck check = VerifyUpdateArchive(*file, UpdatePublicKey(), kBuildNumber);
+  if (file->Directory()) {
+    Verdict v = Stopped(Step::Verify);
+    v.Check = UpdateVerdict::Unreadable;
+    return v;
+  }
+  Ref<FolderItem> folder = SpecialFolder::CurrentFolder();
+  copy.Folder = folder ? folder->TrueChild(kCopyFolderName) : nil;
+  if (!copy.Folder || !RemoveTree(*copy.Folder) || mkdir(copy.Folder->NativePath().c_str(), S_IRWXU) != 0) {
+    copy.Folder = nil;
+    return Stopped(Step::Stage);
+  }
+  Ref<FolderItem> target = copy.Folder->TrueChild("update.zip");
+  if (!target || !file->CopyFileTo(*target)) return Stopped(Step::Stage);
+  copy.File = target;
+  const UpdateCheck check = VerifyUpdateArchive(*copy.File, UpdatePublicKey(), kBuildNumber);
   if (check.Verdict != UpdateVerdict::Verified) {
     Verdict v = Stopped(Step::Verify);
     v.Check = check.Verdict;
     return v;
   }
+  return Verdict();
+}
+
+Verdict InstallVerified(const PrivateCopy& copy, const WaitUntil& wait) {
   Ref<ZipArchive> archive = New<ZipArchive>();
-  if (!archive->Open(file, false)) {
+  if (!archive->Open(copy.File, false)) {
     Verdict v = Stopped(Step::Open);
     v.Reason = archive->ErrorMessage();
     return v;
@@ -113,6 +135,13 @@ Verdict Install(Int32 httpStatus, const Ref<FolderItem>& file, const WaitUntil& 
   }
   RemoveTree(*staging);
   return v;
+}
+
+Verdict Install(Int32 httpStatus, const Ref<FolderItem>& file, const WaitUntil& wait) {
+  PrivateCopy copy;
+  const Verdict verified = VerifyDownload(httpStatus, file, copy);
+  if (verified.Failed != Step::None) return verified;
+  return InstallVerified(copy, wait);
 }
 
 }  // namespace UpdateInstall

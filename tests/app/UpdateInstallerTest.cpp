@@ -137,6 +137,7 @@ protected:
     EXPECT_EQ(ReadFile(Bundle() + "/Contents/MacOS/Telvane"), kOldProgram);
     EXPECT_FALSE(fs::exists(OldBundle()));
     EXPECT_FALSE(fs::exists(Staging()));
+    EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update archive"));
     EXPECT_EQ(ReadFile(archive), bytes);
     EXPECT_EQ(host.saves, 0);
     EXPECT_FALSE(Globe::PrefsSaved);
@@ -242,6 +243,7 @@ TEST_F(InstallerTest, AGoodArchiveIsPutInPlaceAndStartedAtQuit) {
   EXPECT_EQ(access((Bundle() + "/Contents/MacOS/Telvane").c_str(), X_OK), 0);
   EXPECT_FALSE(fs::exists(Bundle() + "/stale"));
   EXPECT_FALSE(fs::exists(Staging()));
+  EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update archive"));
   EXPECT_FALSE(fs::exists(archive));
   EXPECT_TRUE(Globe::PrefsSaved);
   EXPECT_TRUE(fs::exists(PrefsPath()));

@@ -96,6 +96,7 @@ TEST_F(UpdateInstallTest, EachStepThatStopsItIsNamed) {
       {"a symbolic link from OpenVMS", [&] { return Signed(linked(2)); }, Step::Links, 0},
       {"a symbolic link from Atari ST", [&] { return Signed(linked(5)); }, Step::Links, 0},
       {"a symbolic link from AtheOS", [&] { return Signed(linked(30)); }, Step::Links, 0},
+      {"a folder", [&] { return New<FolderItem>(downloads); }, Step::Verify, 0},
       {"a failing entry", [&] { return Signed(failing); }, Step::Extract, 1},
       {"no bundle", [&] { return Signed({Entry("Other.app/x", "x")}); }, Step::Place, 1},
   };
@@ -109,6 +110,7 @@ TEST_F(UpdateInstallTest, EachStepThatStopsItIsNamed) {
     EXPECT_EQ(ReadFile(Cwd() + "/Telvane.app/Contents/MacOS/Telvane"), kOldProgram);
     EXPECT_FALSE(fs::exists(Cwd() + "/OLD Telvane.app"));
     EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update"));
+    EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update archive"));
   }
   EXPECT_EQ(Install(Signed(NewCopy(), 1310080)).Check, UpdateVerdict::NotNewer);
   const Verdict extract = Install(Signed(failing));
@@ -131,6 +133,37 @@ TEST_F(UpdateInstallTest, AGoodArchiveIsPutInPlace) {
   EXPECT_EQ(ReadFile(Cwd() + "/Telvane.app/Contents/Resources/versionhist"), "new history");
   EXPECT_EQ(ReadFile(Cwd() + "/OLD Telvane.app/Contents/MacOS/Telvane"), kOldProgram);
   EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update"));
+  EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update archive"));
   // Deleting the archive is the caller's, after it has saved.
   EXPECT_TRUE(file->Exists());
+}
+
+namespace {
+// The new copy's names with other bytes, unsigned.
+std::string Forged() {
+  std::vector<ziptest::Member> members = NewCopy();
+  for (ziptest::Member& m : members)
+    if (!m.data.empty()) m.data.replace(0, 3, "bad");
+  return ziptest::Build(members).bytes;
+}
+}  // namespace
+
+// What is extracted is the private copy that was verified: the download
+// replaced after the verification changes nothing.
+TEST_F(UpdateInstallTest, ADownloadReplacedAfterVerificationIsNotWhatIsExtracted) {
+  const Ref<FolderItem> file = Signed(NewCopy());
+  const std::string signedBytes = ReadFile(file->NativePath());
+  PrivateCopy copy;
+  ASSERT_EQ(VerifyDownload(200, file, copy).Failed, Step::None);
+  ASSERT_TRUE(copy.File);
+  EXPECT_EQ(copy.File->NativePath(), Cwd() + "/.Telvane update archive/update.zip");
+  EXPECT_EQ(ziptest::ModeOf(Cwd() + "/.Telvane update archive") & 0777, 0700u);
+  ASSERT_TRUE(WriteFile(downloads + "/forged.zip", Forged()));
+  ASSERT_EQ(rename((downloads + "/forged.zip").c_str(), file->NativePath().c_str()), 0);
+
+  const Verdict v = InstallVerified(copy, [](const std::function<bool()>& done) { ThreadScheduler::RunUntil(done); });
+  EXPECT_EQ(v.Failed, Step::None);
+  EXPECT_EQ(ReadFile(Cwd() + "/Telvane.app/Contents/Resources/versionhist"), "new history");
+  EXPECT_EQ(ReadFile(Cwd() + "/Telvane.app/Contents/MacOS/Telvane"), "#!/bin/sh\n");
+  EXPECT_EQ(ReadFile(copy.File->NativePath()), signedBytes);
 }
