@@ -15,7 +15,6 @@ using namespace zipformat;
 namespace {
 constexpr const char* kReadOnly = "Archive was opened read-only";
 constexpr const char* kEmptyName = "Name must not be empty";
-constexpr const char* kReadFailed = "Read error, the archived item may be corrupted";
 constexpr const char* kWriteFailed = "Write error, the archived item may be corrupted";
 constexpr const char* kDataOpenFailed = "Opening the source data stream failed";
 constexpr const char* kRsrcOpenFailed = "Opening the source rsrc stream failed";

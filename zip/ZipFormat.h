@@ -44,6 +44,7 @@ constexpr const char* kStoreFailed = "An unexpected error occured while storing 
 constexpr const char* kDirWriteException = "Internal error (Exception in z_writeDirectory)";
 constexpr const char* kInternal = "Internal error (exception)";
 constexpr const char* kAborted = "Aborted";
+constexpr const char* kReadFailed = "Read error, the archived item may be corrupted";
 
 // s is UTF-8 as RFC 3629 defines it: no overlong forms, no surrogates,
 // nothing past U+10FFFF. Readers that find a name flagged UTF-8 decode it so

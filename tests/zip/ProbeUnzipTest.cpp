@@ -206,3 +206,30 @@ TEST(ProbeZip, AFailedRunLeavesNoArchive) {
   EXPECT_EQ(Paths(a), std::vector<std::string>{"a.txt"});
   EXPECT_EQ(Tree(outDir), std::set<std::string>{"kept.zip"});
 }
+
+// An empty folder's archive holds the member "/", and the listing says so; a
+// file that cannot be read is named in the message.
+TEST(ProbeZip, ListsTheFolderMemberAndNamesAFileItCannotRead) {
+  const std::string empty = FreshDir("probe-zip-empty"), outDir = FreshDir("probe-zip-empty-out");
+  const Outcome r = probeZip(empty, outDir + "/empty.zip");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ok\t/\n");
+  ZipArchive a;
+  ASSERT_TRUE(a.Open(New<FolderItem>(outDir + "/empty.zip"), false)) << a.ErrorMessage();
+  EXPECT_EQ(Paths(a), std::vector<std::string>{"/"});
+
+  const std::string dir = FreshDir("probe-zip-unreadable");
+  ASSERT_TRUE(testsupport::WriteFile(dir + "/a.txt", "a"));
+  ASSERT_TRUE(testsupport::WriteFile(dir + "/locked", "secret"));
+  ASSERT_EQ(chmod((dir + "/locked").c_str(), 0), 0);
+  // Root reads any file: the probe runs without the capabilities that let it.
+  std::string prefix;
+  if (geteuid() == 0) {
+    prefix = "setpriv --bounding-set=-dac_override,-dac_read_search ";
+    if (run(prefix + "true").status != 0) GTEST_SKIP() << "setpriv cannot drop capabilities here";
+  }
+  const Outcome locked = run(prefix + TELVANE_PROBE + " zip " + quoted(dir) + " " + quoted(outDir + "/locked.zip"));
+  EXPECT_EQ(locked.status, 1);
+  EXPECT_EQ(locked.out, "ok\ta.txt\nmessage\t" + dir + "/locked: Opening the source data stream failed\n");
+  EXPECT_FALSE(FolderItem(outDir + "/locked.zip").Exists());
+}
