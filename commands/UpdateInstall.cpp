@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace UpdateInstall {
 
 Boolean RemoveTree(const FolderItem& item) {
@@ -73,6 +75,25 @@ Verdict Stopped(Step step) {
   v.Failed = step;
   return v;
 }
+
+// The bytes the download holds as it is opened, copied into target; a file
+// that grows meanwhile (or a device, whose length is 0) gives no more.
+Boolean CopyDownload(FolderItem& download, FolderItem& target) {
+  constexpr Int64 kChunk = 1 << 20;
+  Ref<BinaryStream> in = download.OpenAsBinaryFile(false);
+  if (!in) return false;
+  Ref<BinaryStream> out = target.CreateBinaryFile();
+  if (!out) return false;
+  for (Int64 left = in->Length(); left > 0;) {
+    const String chunk = in->Read(std::min(kChunk, left));
+    if (in->ReadError() || chunk.empty()) return false;
+    out->Write(chunk);
+    if (out->WriteError()) return false;
+    left -= static_cast<Int64>(chunk.size());
+    YieldToNextThread();
+  }
+  return out->Close();
+}
 }  // namespace
 
 PrivateCopy::~PrivateCopy() {
@@ -93,7 +114,7 @@ Verdict VerifyDownload(Int32 httpStatus, const Ref<FolderItem>& file, PrivateCop
     return Stopped(Step::Stage);
   }
   Ref<FolderItem> target = copy.Folder->TrueChild("update.zip");
-  if (!target || !file->CopyFileTo(*target)) return Stopped(Step::Stage);
+  if (!target || !CopyDownload(*file, *target)) return Stopped(Step::Stage);
   copy.File = target;
   const UpdateCheck check = VerifyUpdateArchive(*copy.File, UpdatePublicKey(), kBuildNumber);
   if (check.Verdict != UpdateVerdict::Verified) {
