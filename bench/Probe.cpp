@@ -21,6 +21,15 @@ std::string EscapeName(std::string_view name) {
   return out;
 }
 
+std::string EscapeZipText(std::string_view text) {
+  std::string out;
+  for (const char c : EscapeName(text)) {
+    if (c == '\0') out += "\\0";
+    else out += c;
+  }
+  return out;
+}
+
 std::string Number(Double v) {
   char buf[40];
   std::snprintf(buf, sizeof buf, "%.17g", v);

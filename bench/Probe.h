@@ -10,6 +10,8 @@ namespace probe {
 
 // Backslash, TAB, CR and LF written as \\, \t, \r and \n; other bytes as they stand.
 std::string EscapeName(std::string_view name);
+// The zip records' form: EscapeName, and NUL written as \0.
+std::string EscapeZipText(std::string_view text);
 // A number as text that reads back to the same double.
 std::string Number(Double v);
 

@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace UpdateInstall {
 
 Boolean RemoveTree(const FolderItem& item) {
@@ -73,18 +75,59 @@ Verdict Stopped(Step step) {
   v.Failed = step;
   return v;
 }
+
+// The bytes the download holds as it is opened, copied into target; a file
+// that grows meanwhile (or a device, whose length is 0) gives no more.
+Boolean CopyDownload(FolderItem& download, FolderItem& target) {
+  constexpr Int64 kChunk = 1 << 20;
+  Ref<BinaryStream> in = download.OpenAsBinaryFile(false);
+  if (!in) return false;
+  Ref<BinaryStream> out = target.CreateBinaryFile();
+  if (!out) return false;
+  for (Int64 left = in->Length(); left > 0;) {
+    const String chunk = in->Read(std::min(kChunk, left));
+    if (in->ReadError() || chunk.empty()) return false;
+    out->Write(chunk);
+    if (out->WriteError()) return false;
+    left -= static_cast<Int64>(chunk.size());
+    YieldToNextThread();
+  }
+  return out->Close();
+}
 }  // namespace
 
-Verdict Install(Int32 httpStatus, const Ref<FolderItem>& file, const WaitUntil& wait) {
+PrivateCopy::~PrivateCopy() {
+  if (Folder) RemoveTree(*Folder);
+}
+
+Verdict VerifyDownload(Int32 httpStatus, const Ref<FolderItem>& file, PrivateCopy& copy) {
   if (httpStatus != 200 || !file || !file->Exists()) return Stopped(Step::Download);
-  const UpdateCheck check = VerifyUpdateArchive(*file, UpdatePublicKey(), kBuildNumber);
+  if (file->Directory()) {
+    Verdict v = Stopped(Step::Verify);
+    v.Check = UpdateVerdict::Unreadable;
+    return v;
+  }
+  Ref<FolderItem> folder = SpecialFolder::CurrentFolder();
+  copy.Folder = folder ? folder->TrueChild(kCopyFolderName) : nil;
+  if (!copy.Folder || !RemoveTree(*copy.Folder) || mkdir(copy.Folder->NativePath().c_str(), S_IRWXU) != 0) {
+    copy.Folder = nil;
+    return Stopped(Step::Stage);
+  }
+  Ref<FolderItem> target = copy.Folder->TrueChild("update.zip");
+  if (!target || !CopyDownload(*file, *target)) return Stopped(Step::Stage);
+  copy.File = target;
+  const UpdateCheck check = VerifyUpdateArchive(*copy.File, UpdatePublicKey(), kBuildNumber);
   if (check.Verdict != UpdateVerdict::Verified) {
     Verdict v = Stopped(Step::Verify);
     v.Check = check.Verdict;
     return v;
   }
+  return Verdict();
+}
+
+Verdict InstallVerified(const PrivateCopy& copy, const WaitUntil& wait) {
   Ref<ZipArchive> archive = New<ZipArchive>();
-  if (!archive->Open(file, false)) {
+  if (!archive->Open(copy.File, false)) {
     Verdict v = Stopped(Step::Open);
     v.Reason = archive->ErrorMessage();
     return v;
@@ -113,6 +156,13 @@ Verdict Install(Int32 httpStatus, const Ref<FolderItem>& file, const WaitUntil& 
   }
   RemoveTree(*staging);
   return v;
+}
+
+Verdict Install(Int32 httpStatus, const Ref<FolderItem>& file, const WaitUntil& wait) {
+  PrivateCopy copy;
+  const Verdict verified = VerifyDownload(httpStatus, file, copy);
+  if (verified.Failed != Step::None) return verified;
+  return InstallVerified(copy, wait);
 }
 
 }  // namespace UpdateInstall

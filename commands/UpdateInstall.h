@@ -16,6 +16,8 @@ constexpr const char* kBundleName = "Telvane.app";
 constexpr const char* kOldBundleName = "OLD Telvane.app";
 // The staging folder, hidden, in the folder that holds the bundle.
 constexpr const char* kStagingName = ".Telvane update";
+// The folder beside it that holds the private copy of the archive.
+constexpr const char* kCopyFolderName = ".Telvane update archive";
 
 // A new empty staging folder in folder, a leftover of an earlier attempt
 // removed first; nil when none can be made.
@@ -51,7 +53,7 @@ enum class Step {
   Verify,    // not the maker's unaltered update, or not newer (Verdict::Check)
   Open,      // the archive does not open (Verdict::Reason)
   Links,     // an entry is a symbolic link; nothing was staged
-  Stage,     // no staging folder
+  Stage,     // no staging folder, or no private copy of the archive
   Extract,   // the extraction job failed (Verdict::JobMessages says why)
   Place,     // the staged copy was not put in place (Verdict::Placing)
 };
@@ -72,10 +74,31 @@ struct Verdict {
 // loop, the tests drive the threads without one (ThreadScheduler::RunUntil).
 using WaitUntil = std::function<void(const std::function<bool()>& done)>;
 
+// The downloaded archive copied into a new folder beside the program that
+// only this user can enter. The copy is what is verified and what is
+// extracted, so that a download replaced or rewritten meanwhile changes
+// nothing. The folder goes with the object.
+struct PrivateCopy {
+  PrivateCopy() = default;
+  PrivateCopy(const PrivateCopy&) = delete;
+  PrivateCopy& operator=(const PrivateCopy&) = delete;
+  ~PrivateCopy();
+  Ref<FolderItem> Folder;
+  // nil until the copy has been made.
+  Ref<FolderItem> File;
+};
+
+// The first half of Install: the download, made with httpStatus, copied into
+// copy and the copy verified as the maker's newer update (Failed None).
+Verdict VerifyDownload(Int32 httpStatus, const Ref<FolderItem>& file, PrivateCopy& copy);
+// The second half: the verified copy opened, refused when it holds a link,
+// extracted into the staging folder and put in place.
+Verdict InstallVerified(const PrivateCopy& copy, const WaitUntil& wait);
+
 // Installs the update archive file, downloaded with httpStatus, beside the
 // program in the current folder, waiting with wait for the extraction. The
-// archive file stays for the caller to delete; a staging folder made for the
-// installation is removed; whatever fails, the working copy keeps its name
-// (but for Placed::RestoreFailed).
+// archive file stays for the caller to delete; the staging folder and the
+// private copy made for the installation are removed; whatever fails, the
+// working copy keeps its name (but for Placed::RestoreFailed).
 Verdict Install(Int32 httpStatus, const Ref<FolderItem>& file, const WaitUntil& wait);
 }  // namespace UpdateInstall

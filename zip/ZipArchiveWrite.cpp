@@ -15,7 +15,6 @@ using namespace zipformat;
 namespace {
 constexpr const char* kReadOnly = "Archive was opened read-only";
 constexpr const char* kEmptyName = "Name must not be empty";
-constexpr const char* kReadFailed = "Read error, the archived item may be corrupted";
 constexpr const char* kWriteFailed = "Write error, the archived item may be corrupted";
 constexpr const char* kDataOpenFailed = "Opening the source data stream failed";
 constexpr const char* kRsrcOpenFailed = "Opening the source rsrc stream failed";
@@ -68,7 +67,7 @@ Ref<MemoryBlock> NewCentralHeader(const String& storedName, Int64 extraLength, I
   header->SetUInt8Value(5, static_cast<UInt8>(madeBy & 0xFF));
   header->SetUInt16Value(6, 20);
   // Flag bit 11 tells other readers that a name with bytes above 127 is
-  // UTF-8, not code page 437.
+  // UTF-8, not code page 437; the local header takes these flags too.
   header->SetUInt16Value(8, utf8Name ? 0x0800 : 0);
   header->SetUInt16Value(10, static_cast<UInt16>(total > 0 ? 8 : 0));
   header->SetUInt16Value(12, static_cast<UInt16>(dosTime));
@@ -256,8 +255,11 @@ Int32 ZipArchive::z_zip(const Ref<SeqDataInputStream>& dataStream, Int32 dataLen
       errmsg = kStoreFailed;
       return -2;
     }
-    const Boolean utf8Name = *d->archiveEncoding == *Encodings::UTF8() &&
-                             std::any_of(storedName.begin(), storedName.end(), [](char c) { return (c & 0x80) != 0; });
+    // Bytes that are no UTF-8 (a Latin-1 file name) go unflagged, as stored
+    // names of no stated encoding.
+    const Boolean utf8Name =
+        *d->archiveEncoding == *Encodings::UTF8() &&
+        std::any_of(storedName.begin(), storedName.end(), [](char c) { return (c & 0x80) != 0; }) && IsUtf8(storedName);
     Ref<MemoryBlock> header = NewCentralHeader(storedName, static_cast<Int64>(extraData.size()), total, modDate,
                                                utf8Name, d->defaultOSMadeBy);
     Ref<ZipEntry> entry = New<ZipEntry>(d, header, storedName, extra, "");

@@ -185,10 +185,8 @@ Int32 ZipEntry::UTCOffsetInMinutes() {
 }
 
 Boolean ZipEntry::IsSymbolicLink() {
-  // The hosts whose modes extraction honours (MS-DOS, Unix, Macintosh), and
-  // the other Unix-like ones of the format's table: BeOS and OS X.
-  const Int32 host = OSMadeBy();
-  if (host != 0 && host != 3 && host != 7 && host != 16 && host != 19) return false;
+  // Whatever the host: Info-ZIP restores links also from hosts whose modes
+  // this package does not honour (OpenVMS, Atari ST, AtheOS).
   return (d->shiftRight16(ExternalFileAttributes()) & 0170000) == 0120000;
 }
 

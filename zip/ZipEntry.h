@@ -100,9 +100,8 @@ public:
   virtual void z_setAppleDoubleEntry(const Ref<ZipEntry>& companion);
   // The local time zone's offset from UTC now, in minutes east.
   virtual Int32 UTCOffsetInMinutes();
-  // The stored Unix mode says symbolic link, from a host whose modes are
-  // Unix modes. Extraction writes such an entry as a plain file holding the
-  // link's text.
+  // The stored Unix mode says symbolic link, from whatever host. Extraction
+  // writes such an entry as a plain file holding the link's text.
   virtual Boolean IsSymbolicLink();
   // The AppleDouble companion attached when the directory was read, or nil.
   virtual Ref<ZipEntry> AppleDoubleEntry();

@@ -2,6 +2,8 @@
 // The records of the ZIP format and what their fields can hold, the MS-DOS
 // time and date of a member, and the messages that more than one part of the
 // package gives.
+#include <string_view>
+
 #include "platform/Date.h"
 
 namespace zipformat {
@@ -42,6 +44,33 @@ constexpr const char* kStoreFailed = "An unexpected error occured while storing 
 constexpr const char* kDirWriteException = "Internal error (Exception in z_writeDirectory)";
 constexpr const char* kInternal = "Internal error (exception)";
 constexpr const char* kAborted = "Aborted";
+constexpr const char* kReadFailed = "Read error, the archived item may be corrupted";
+
+// s is UTF-8 as RFC 3629 defines it: no overlong forms, no surrogates,
+// nothing past U+10FFFF. Readers that find a name flagged UTF-8 decode it so
+// strictly, and refuse the whole archive when it is not.
+inline bool IsUtf8(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    const size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || s.size() - i < n) return false;
+    // The second byte's range also rules out overlong forms, surrogates and
+    // code points past U+10FFFF.
+    const auto second = static_cast<unsigned char>(s[i + 1]);
+    const unsigned char low = c == 0xE0 ? 0xA0 : c == 0xF0 ? 0x90 : 0x80;
+    const unsigned char high = c == 0xED ? 0x9F : c == 0xF4 ? 0x8F : 0xBF;
+    if (second < low || second > high) return false;
+    for (size_t k = 2; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
+}
 
 // The DOS date (year from 1980, month, day) and time (hour, minute, second
 // in steps of two) of a local date. A year before 1980 counts as 1980 with

@@ -20,19 +20,6 @@ std::string_view cutAtCharacter(std::string_view s, size_t max) {
   return s.substr(0, n);
 }
 
-bool validUtf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
-    if (n == 0 || i + n > s.size() || (n == 2 && c < 0xC2)) return false;
-    for (size_t k = 1; k < n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n;
-  }
-  return true;
-}
-
 void putCode(MemoryBlock& block, Int64 offset, std::string_view code) {
   block.SetStringValue(offset, code.substr(0, 4));
 }
@@ -93,7 +80,7 @@ Ref<ZipExtraField> ZipArchive::MakeZipExtraField(std::string_view type, std::str
   if (!name.empty()) {
     // Text is converted to the archive's name encoding; other bytes are
     // stored as they are.
-    stored = validUtf8(name) ? d->encodeForZip(name) : String(name);
+    stored = IsUtf8(name) ? d->encodeForZip(name) : String(name);
     // The name has a one-byte length.
     stored.resize(cutAtCharacter(stored, kZipItNameMax).size());
   }

@@ -137,6 +137,7 @@ protected:
     EXPECT_EQ(ReadFile(Bundle() + "/Contents/MacOS/Telvane"), kOldProgram);
     EXPECT_FALSE(fs::exists(OldBundle()));
     EXPECT_FALSE(fs::exists(Staging()));
+    EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update archive"));
     EXPECT_EQ(ReadFile(archive), bytes);
     EXPECT_EQ(host.saves, 0);
     EXPECT_FALSE(Globe::PrefsSaved);
@@ -187,6 +188,7 @@ TEST_F(InstallerTest, ABadArchiveLeavesTheWorkingCopyAsItWas) {
       {"a symbolic link from Unix", Signed(WithALink(3)), {kHoldsLink}},
       {"a symbolic link from OS X", Signed(WithALink(19)), {kHoldsLink}},
       {"a symbolic link from MS-DOS", Signed(WithALink(0)), {kHoldsLink}},
+      {"a symbolic link from AtheOS", Signed(WithALink(30)), {kHoldsLink}},
       {"a failed download", Signed(NewCopy()), {kNotDownloaded}, 404},
   };
   for (const Case& c : cases) {
@@ -241,6 +243,7 @@ TEST_F(InstallerTest, AGoodArchiveIsPutInPlaceAndStartedAtQuit) {
   EXPECT_EQ(access((Bundle() + "/Contents/MacOS/Telvane").c_str(), X_OK), 0);
   EXPECT_FALSE(fs::exists(Bundle() + "/stale"));
   EXPECT_FALSE(fs::exists(Staging()));
+  EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update archive"));
   EXPECT_FALSE(fs::exists(archive));
   EXPECT_TRUE(Globe::PrefsSaved);
   EXPECT_TRUE(fs::exists(PrefsPath()));

@@ -71,9 +71,15 @@ protected:
 TEST_F(UpdateInstallTest, EachStepThatStopsItIsNamed) {
   std::vector<ziptest::Member> failing = NewCopy();
   failing[2].raw = "not deflate data at all";
-  ziptest::Member link = Entry("Telvane.app/Contents/Resources/current", "versionhist", 0120777);
-  std::vector<ziptest::Member> linked = NewCopy();
-  linked.push_back(link);
+  // A link mode is refused from any host: Info-ZIP restores links from
+  // OpenVMS (2), Atari ST (5) and AtheOS (30) too.
+  auto linked = [&](uint16_t host) {
+    ziptest::Member link = Entry("Telvane.app/Contents/Resources/current", "versionhist", 0120777);
+    link.madeBy = static_cast<uint16_t>(host << 8 | 20);
+    std::vector<ziptest::Member> members = NewCopy();
+    members.push_back(link);
+    return members;
+  };
   struct Case {
     const char* what;
     std::function<Ref<FolderItem>()> file;
@@ -86,7 +92,11 @@ TEST_F(UpdateInstallTest, EachStepThatStopsItIsNamed) {
       {"no file", [] { return Ref<FolderItem>(); }, Step::Download, 0},
       {"unsigned", [&] { return ziptest::FileWith(ziptest::Build(NewCopy()).bytes); }, Step::Verify, 0},
       {"the same build", [&] { return Signed(NewCopy(), 1310080); }, Step::Verify, 0},
-      {"a symbolic link", [&] { return Signed(linked); }, Step::Links, 0},
+      {"a symbolic link", [&] { return Signed(linked(3)); }, Step::Links, 0},
+      {"a symbolic link from OpenVMS", [&] { return Signed(linked(2)); }, Step::Links, 0},
+      {"a symbolic link from Atari ST", [&] { return Signed(linked(5)); }, Step::Links, 0},
+      {"a symbolic link from AtheOS", [&] { return Signed(linked(30)); }, Step::Links, 0},
+      {"a folder", [&] { return New<FolderItem>(downloads); }, Step::Verify, 0},
       {"a failing entry", [&] { return Signed(failing); }, Step::Extract, 1},
       {"no bundle", [&] { return Signed({Entry("Other.app/x", "x")}); }, Step::Place, 1},
   };
@@ -100,6 +110,7 @@ TEST_F(UpdateInstallTest, EachStepThatStopsItIsNamed) {
     EXPECT_EQ(ReadFile(Cwd() + "/Telvane.app/Contents/MacOS/Telvane"), kOldProgram);
     EXPECT_FALSE(fs::exists(Cwd() + "/OLD Telvane.app"));
     EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update"));
+    EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update archive"));
   }
   EXPECT_EQ(Install(Signed(NewCopy(), 1310080)).Check, UpdateVerdict::NotNewer);
   const Verdict extract = Install(Signed(failing));
@@ -122,6 +133,37 @@ TEST_F(UpdateInstallTest, AGoodArchiveIsPutInPlace) {
   EXPECT_EQ(ReadFile(Cwd() + "/Telvane.app/Contents/Resources/versionhist"), "new history");
   EXPECT_EQ(ReadFile(Cwd() + "/OLD Telvane.app/Contents/MacOS/Telvane"), kOldProgram);
   EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update"));
+  EXPECT_FALSE(fs::exists(Cwd() + "/.Telvane update archive"));
   // Deleting the archive is the caller's, after it has saved.
   EXPECT_TRUE(file->Exists());
+}
+
+namespace {
+// The new copy's names with other bytes, unsigned.
+std::string Forged() {
+  std::vector<ziptest::Member> members = NewCopy();
+  for (ziptest::Member& m : members)
+    if (!m.data.empty()) m.data.replace(0, 3, "bad");
+  return ziptest::Build(members).bytes;
+}
+}  // namespace
+
+// What is extracted is the private copy that was verified: the download
+// replaced after the verification changes nothing.
+TEST_F(UpdateInstallTest, ADownloadReplacedAfterVerificationIsNotWhatIsExtracted) {
+  const Ref<FolderItem> file = Signed(NewCopy());
+  const std::string signedBytes = ReadFile(file->NativePath());
+  PrivateCopy copy;
+  ASSERT_EQ(VerifyDownload(200, file, copy).Failed, Step::None);
+  ASSERT_TRUE(copy.File);
+  EXPECT_EQ(copy.File->NativePath(), Cwd() + "/.Telvane update archive/update.zip");
+  EXPECT_EQ(ziptest::ModeOf(Cwd() + "/.Telvane update archive") & 0777, 0700u);
+  ASSERT_TRUE(WriteFile(downloads + "/forged.zip", Forged()));
+  ASSERT_EQ(rename((downloads + "/forged.zip").c_str(), file->NativePath().c_str()), 0);
+
+  const Verdict v = InstallVerified(copy, [](const std::function<bool()>& done) { ThreadScheduler::RunUntil(done); });
+  EXPECT_EQ(v.Failed, Step::None);
+  EXPECT_EQ(ReadFile(Cwd() + "/Telvane.app/Contents/Resources/versionhist"), "new history");
+  EXPECT_EQ(ReadFile(Cwd() + "/Telvane.app/Contents/MacOS/Telvane"), "#!/bin/sh\n");
+  EXPECT_EQ(ReadFile(copy.File->NativePath()), signedBytes);
 }

@@ -20,6 +20,9 @@ TEST(ProbeRecords, NamesEscapeOnlyTheFourBytes) {
   EXPECT_EQ(probe::EscapeName("a\\b\tc\rd\ne"), "a\\\\b\\tc\\rd\\ne");
   EXPECT_EQ(probe::EscapeName("Air/Fuel Ratio (%) \xC3\xA9,\"x\""), "Air/Fuel Ratio (%) \xC3\xA9,\"x\"");
   EXPECT_EQ(probe::EscapeName(""), "");
+  EXPECT_EQ(probe::EscapeName(std::string(1, '\0')), std::string(1, '\0'));
+  // The zip records escape NUL too.
+  EXPECT_EQ(probe::EscapeZipText(std::string("a\\0\0b\t", 6)), "a\\\\0\\0b\\t");
 }
 
 TEST(ProbeRecords, NumbersReadBackToTheSameDouble) {

@@ -136,6 +136,9 @@ TEST(ProbeZip, InfoZipAndPythonReadWhatItWrites) {
               {"tool.sh", 0755},
               {"secret", 0600},
               {"tab\there", 0644},
+              // Latin-1 names: no UTF-8, so stored without the UTF-8 flag.
+              {"caf\xE9.txt", 0644},
+              {"\xFF\xFE.txt", 0644},
               {"Ordner-\xC3\xA4/inner.txt", 0644}};
   for (const auto& f : made) {
     ASSERT_TRUE(testsupport::WriteFile(src + "/" + f.path, std::string("bytes of ") + f.path));
@@ -149,8 +152,8 @@ TEST(ProbeZip, InfoZipAndPythonReadWhatItWrites) {
   const Outcome r = probeZip(src, archive);
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
-            "ok\tsecret\nok\ttab\\there\nok\ttool.sh\nok\t\xC3\xBC"
-            "ber.txt\nok\tOrdner-\xC3\xA4/inner.txt\n");
+            "ok\tcaf\xE9.txt\nok\tsecret\nok\ttab\\there\nok\ttool.sh\nok\t\xC3\xBC"
+            "ber.txt\nok\t\xFF\xFE.txt\nok\tOrdner-\xC3\xA4/inner.txt\n");
   EXPECT_EQ(r.err, "");
 
   const std::string theirs = FreshDir("probe-zip-unzip");
@@ -166,9 +169,11 @@ TEST(ProbeZip, InfoZipAndPythonReadWhatItWrites) {
           "print(z.testzip())\n"
           "for i in z.infolist(): print(repr(i.filename), oct(i.external_attr >> 16))' " +
           quoted(archive));
+  // Names without the flag are read as code page 437: 0xE9 is a theta, 0xFF
+  // a no-break space and 0xFE a black square.
   EXPECT_EQ(py.out,
-            "None\n'secret' 0o100600\n'tab\\there' 0o100644\n'tool.sh' 0o100755\n'\xC3\xBC"
-            "ber.txt' 0o100644\n'Ordner-\xC3\xA4/inner.txt' 0o100644\n")
+            "None\n'caf\xCE\x98.txt' 0o100644\n'secret' 0o100600\n'tab\\there' 0o100644\n'tool.sh' 0o100755\n'\xC3\xBC"
+            "ber.txt' 0o100644\n'\\xa0\xE2\x96\xA0.txt' 0o100644\n'Ordner-\xC3\xA4/inner.txt' 0o100644\n")
       << py.err;
   umask(oldMask);
 }
@@ -200,4 +205,31 @@ TEST(ProbeZip, AFailedRunLeavesNoArchive) {
   ASSERT_TRUE(a.Open(New<FolderItem>(archive), false)) << a.ErrorMessage();
   EXPECT_EQ(Paths(a), std::vector<std::string>{"a.txt"});
   EXPECT_EQ(Tree(outDir), std::set<std::string>{"kept.zip"});
+}
+
+// An empty folder's archive holds the member "/", and the listing says so; a
+// file that cannot be read is named in the message.
+TEST(ProbeZip, ListsTheFolderMemberAndNamesAFileItCannotRead) {
+  const std::string empty = FreshDir("probe-zip-empty"), outDir = FreshDir("probe-zip-empty-out");
+  const Outcome r = probeZip(empty, outDir + "/empty.zip");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "ok\t/\n");
+  ZipArchive a;
+  ASSERT_TRUE(a.Open(New<FolderItem>(outDir + "/empty.zip"), false)) << a.ErrorMessage();
+  EXPECT_EQ(Paths(a), std::vector<std::string>{"/"});
+
+  const std::string dir = FreshDir("probe-zip-unreadable");
+  ASSERT_TRUE(testsupport::WriteFile(dir + "/a.txt", "a"));
+  ASSERT_TRUE(testsupport::WriteFile(dir + "/locked", "secret"));
+  ASSERT_EQ(chmod((dir + "/locked").c_str(), 0), 0);
+  // Root reads any file: the probe runs without the capabilities that let it.
+  std::string prefix;
+  if (geteuid() == 0) {
+    prefix = "setpriv --bounding-set=-dac_override,-dac_read_search ";
+    if (run(prefix + "true").status != 0) GTEST_SKIP() << "setpriv cannot drop capabilities here";
+  }
+  const Outcome locked = run(prefix + TELVANE_PROBE + " zip " + quoted(dir) + " " + quoted(outDir + "/locked.zip"));
+  EXPECT_EQ(locked.status, 1);
+  EXPECT_EQ(locked.out, "ok\ta.txt\nmessage\t" + dir + "/locked: Opening the source data stream failed\n");
+  EXPECT_FALSE(FolderItem(outDir + "/locked.zip").Exists());
 }

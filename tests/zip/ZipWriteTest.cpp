@@ -510,11 +510,18 @@ TEST(ZipWrite, HeadersSayWhatOtherReadersNeed) {
               2);
     a.SetDefaultOSMadeBy(0x1E3);  // its low 8 bits
     ASSERT_EQ(AddBytes(a, "dir/", ""), 3);
+    // Bytes that are no UTF-8: Latin-1, a surrogate, an overlong "/", a code
+    // point past U+10FFFF.
+    ASSERT_EQ(AddBytes(a, "caf\xE9.txt", "d"), 4);
+    ASSERT_EQ(AddBytes(a, "\xFF\xFE.txt", "e"), 5);
+    ASSERT_EQ(AddBytes(a, "\xED\xA0\x80.txt", "f"), 6);
+    ASSERT_EQ(AddBytes(a, "\xC0\xAF.txt", "g"), 7);
+    ASSERT_EQ(AddBytes(a, "\xF4\x90\x80\x80.txt", "h"), 8);
+    ASSERT_EQ(AddBytes(a, "\xF0\x9F\x98\x80.txt", "i"), 9);
     ASSERT_TRUE(a.Close());
   }
   const std::string bytes = ReadFile(file->NativePath());
   Ref<ZipArchive> r = OpenBytes(bytes);
-  ASSERT_EQ(r->EntryCount(), 3);
   const struct {
     const char* name;
     Int32 host, flags;
@@ -522,8 +529,15 @@ TEST(ZipWrite, HeadersSayWhatOtherReadersNeed) {
                 {"\xC3\xBC"
                  "ber.txt",
                  3, 0x800},
-                {"dir/", 0xE3, 0}};
-  for (Int32 i = 1; i <= 3; ++i) {
+                {"dir/", 0xE3, 0},
+                {"caf\xE9.txt", 0xE3, 0},
+                {"\xFF\xFE.txt", 0xE3, 0},
+                {"\xED\xA0\x80.txt", 0xE3, 0},
+                {"\xC0\xAF.txt", 0xE3, 0},
+                {"\xF4\x90\x80\x80.txt", 0xE3, 0},
+                {"\xF0\x9F\x98\x80.txt", 0xE3, 0x800}};
+  ASSERT_EQ(r->EntryCount(), static_cast<Int32>(std::size(expect)));
+  for (Int32 i = 1; i <= r->EntryCount(); ++i) {
     const auto& x = expect[i - 1];
     SCOPED_TRACE(x.name);
     Ref<ZipEntry> e = r->Entry(i);
@@ -535,10 +549,9 @@ TEST(ZipWrite, HeadersSayWhatOtherReadersNeed) {
     EXPECT_EQ(e->ExternalFileAttributes(), 0);
     if (!e->IsDirectory()) EXPECT_TRUE(e->Verify()) << e->ErrorMessage();
   }
-  expectToolsAccept(file->NativePath(), {"plain.txt",
-                                         "\xC3\xBC"
-                                         "ber.txt",
-                                         "dir/"});
+  std::vector<std::string> names;
+  for (const auto& x : expect) names.push_back(x.name);
+  expectToolsAccept(file->NativePath(), names);
   // A file without a stored mode comes out of Info-ZIP writable, with its
   // default mode.
   const std::string out = FreshDir("peers-unzip");
