@@ -54,8 +54,8 @@ DeviceNode MakeDeviceNode(Device device, const std::string& path) {
   }
   // As open as the machine's, whatever the umask.
   chmod(path.c_str(), 0666);
-  // A user namespace lets root make the node but not open it; a folder
-  // mounted nodev refuses the opening with EACCES.
+  // A container's device rules (EPERM) or a folder mounted nodev (EACCES)
+  // let the node be made but not opened; in a user namespace mknod fails.
   const int fd = open(path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) {
     node.why = "the node made at " + path + " cannot be opened: " + errorText(errno);

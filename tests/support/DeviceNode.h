@@ -18,7 +18,8 @@ struct DeviceNode {
 // A character device node at path, which must lie inside the temporary home,
 // with the numbers of the machine's device, checked by writing and reading it
 // to behave as that device. Only root can make one; where that fails (a user
-// namespace, a folder mounted nodev) no node is left behind and `why` says so:
+// namespace, a container's device rules, a folder mounted nodev) no node is
+// left behind and `why` says so:
 //   const DeviceNode null = MakeDeviceNode(Device::Null, dir + "/null");
 //   if (!null) GTEST_SKIP() << null.why;
 DeviceNode MakeDeviceNode(Device device, const std::string& path);
