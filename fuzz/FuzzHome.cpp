@@ -1,5 +1,8 @@
 #include "fuzz/FuzzSupport.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +22,9 @@ void removeHome() {
 
 // A run that stops on a finding never reaches its exit handlers: the homes of
 // processes that are gone are removed by the next run. Each name carries its
-// process's id: telvane-fuzz-PID-XXXXXX.
+// process's id: telvane-fuzz-PID-XXXXXX. A process holds a lock on its home
+// while it lives (also where its id is not one this process can see), and
+// only folders of this user are touched.
 void removeHomesLeftBehind(const fs::path& tmp) {
   std::error_code ec;
   for (const auto& e : fs::directory_iterator(tmp, ec)) {
@@ -27,7 +32,13 @@ void removeHomesLeftBehind(const fs::path& tmp) {
     if (name.rfind("telvane-fuzz-", 0) != 0) continue;
     const std::string pid = name.substr(13, name.find('-', 13) - 13);
     if (pid.empty() || pid.find_first_not_of("0123456789") != pid.npos) continue;
-    if (!fs::exists("/proc/" + pid, ec)) fs::remove_all(e.path(), ec);
+    if (fs::exists("/proc/" + pid, ec)) continue;
+    struct stat st;
+    if (lstat(e.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid()) continue;
+    const int fd = open(e.path().c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) fs::remove_all(e.path(), ec);
+    close(fd);
   }
 }
 }  // namespace
@@ -38,6 +49,9 @@ const std::string& TempHome() {
   removeHomesLeftBehind(tmp);
   std::string tmpl = (tmp / ("telvane-fuzz-" + std::to_string(getpid()) + "-XXXXXX")).string();
   if (!mkdtemp(tmpl.data())) std::abort();
+  // Held until the process ends; never closed.
+  const int lock = open(tmpl.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (lock < 0 || flock(lock, LOCK_EX) != 0) std::abort();
   g_home = tmpl;
   for (const char* sub : {"/data", "/config", "/cwd"}) fs::create_directories(g_home + sub);
   setenv("HOME", g_home.c_str(), 1);

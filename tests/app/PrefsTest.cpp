@@ -5,6 +5,7 @@
 #include "app/Preferences.h"
 #include "app/PrefsFile.h"
 #include "platform/desktop/Testing.h"
+#include "tests/support/DeviceNode.h"
 #include "window/Window1.h"
 
 using namespace shelltest;
@@ -64,38 +65,48 @@ TEST_F(ShellTest, AFailedWriteShowsTheMessageAndKeepsWhatIsThere) {
   EXPECT_EQ(left, std::vector<std::string>{"Telvane Prefs"});
 }
 
-// The preferences file as a link to a device or a pipe, or locked by its
-// owner: the message, and nothing there replaced.
+namespace {
+// The preferences file as a link to target (a file of the kind given), or
+// locked by its owner when target is empty: a save shows the message and
+// replaces nothing there.
+void ExpectASaveLeavesItAsItWas(const std::string& target, fs::file_type kind) {
+  SCOPED_TRACE(target.empty() ? "locked" : target);
+  Responder::Reset();
+  fs::remove_all(DataFolder());
+  fs::create_directories(DataFolder());
+  if (target.empty()) {
+    ASSERT_TRUE(testsupport::WriteFile(PrefsPath(), "mine"));
+    fs::permissions(PrefsPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  } else {
+    fs::create_symlink(target, PrefsPath());
+  }
+  Globe::SavePrefs();
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{"An Error Occurred While Writing The Preference File."});
+  if (target.empty()) {
+    EXPECT_EQ(ReadFile(PrefsPath()), "mine");
+  } else {
+    EXPECT_TRUE(fs::is_symlink(PrefsPath()));
+    EXPECT_EQ(fs::read_symlink(PrefsPath()), target);
+  }
+  EXPECT_EQ(fs::symlink_status(target.empty() ? PrefsPath() : target).type(), kind);
+  EXPECT_EQ(std::distance(fs::directory_iterator(DataFolder()), fs::directory_iterator()), 1);
+}
+}  // namespace
+
 TEST_F(ShellTest, AFileThatASaveMustNotReplaceShowsTheMessageAndStaysAsItWas) {
   const std::string pipe = Home() + "/prefs-pipe";
   fs::remove(pipe);
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  for (const std::string& target : {std::string("/dev/null"), pipe, std::string()}) {
-    SCOPED_TRACE(target.empty() ? "locked" : target);
-    Responder::Reset();
-    fs::remove_all(DataFolder());
-    fs::create_directories(DataFolder());
-    if (target.empty()) {
-      ASSERT_TRUE(testsupport::WriteFile(PrefsPath(), "mine"));
-      fs::permissions(PrefsPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    } else {
-      fs::create_symlink(target, PrefsPath());
-    }
-    Globe::SavePrefs();
-    EXPECT_EQ(Responder::Messages(), std::vector<String>{"An Error Occurred While Writing The Preference File."});
-    if (target.empty()) {
-      EXPECT_EQ(ReadFile(PrefsPath()), "mine");
-    } else {
-      EXPECT_TRUE(fs::is_symlink(PrefsPath()));
-      EXPECT_EQ(fs::read_symlink(PrefsPath()), target);
-    }
-    const fs::file_status st = fs::symlink_status(target.empty() ? PrefsPath() : target);
-    EXPECT_EQ(st.type(), target.empty()   ? fs::file_type::regular
-                         : target == pipe ? fs::file_type::fifo
-                                          : fs::file_type::character);
-    EXPECT_EQ(std::distance(fs::directory_iterator(DataFolder()), fs::directory_iterator()), 1);
-  }
+  ExpectASaveLeavesItAsItWas(pipe, fs::file_type::fifo);
+  ExpectASaveLeavesItAsItWas("", fs::file_type::regular);
   fs::remove(pipe);
+}
+
+TEST_F(ShellTest, APreferencesFileThatLinksToADeviceStaysALinkToTheDevice) {
+  const testsupport::DeviceNode null =
+      testsupport::MakeDeviceNode(testsupport::Device::Null, testsupport::FreshDir("prefs-device") + "/null");
+  if (!null) GTEST_SKIP() << null.why;
+  ExpectASaveLeavesItAsItWas(null.path, fs::file_type::character);
 }
 
 TEST(PrefsTemplates, ATabNameIsOneFileNameInTheTemplatesFolder) {

@@ -81,11 +81,10 @@ protected:
   // A temporary file holding text.
   struct TempFile {
     explicit TempFile(std::string_view text) {
-      char name[] = "/tmp/telvane-slices-XXXXXX";
-      const int fd = mkstemp(name);
+      path = testsupport::TempHome() + "/slices-XXXXXX";
+      const int fd = mkstemp(path.data());
       if (fd < 0) throw std::runtime_error("no temporary file");
       close(fd);
-      path = name;
       std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
     }
     ~TempFile() { std::remove(path.c_str()); }
@@ -253,9 +252,7 @@ namespace {
 
 // A file that cannot be read by slices (a pipe) is read whole, as before.
 TEST_F(Parallel, APipeIsReadWhole) {
-  char dir[] = "/tmp/telvane-pipe-XXXXXX";
-  ASSERT_TRUE(mkdtemp(dir));
-  const std::string path = std::string(dir) + "/run.csv";
+  const std::string path = testsupport::FreshDir("pipe-whole") + "/run.csv";
   ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
   const String text = ReadFixture("user.csv");
   std::thread writer([&] {
@@ -272,7 +269,6 @@ TEST_F(Parallel, APipeIsReadWhole) {
   EXPECT_EQ(Last().Name, "run.csv");
   EXPECT_EQ(Vals(Last(), 2), (V{850, 900, 1250}));
   std::remove(path.c_str());
-  rmdir(dir);
 }
 
 }  // namespace

@@ -93,6 +93,45 @@ TEST(NameIndex, FollowsEveryChangeOfTheItemsAndTheirNames) {
   }
 }
 
+// Appended takes in the one element appended since the last lookup; after
+// any other change in the same interval the index must be built anew. Every
+// name's lookups are checked against a plain search of the list.
+TEST(NameIndex, AnAppendAfterAnotherChangeIsNotTakenAsTheOnlyChange) {
+  using Items = Array<Ref<Item>>;
+  const struct {
+    const char* what;
+    std::function<void(Items&)> change;
+  } cases[] = {
+      {"only the append", [](Items&) {}},
+      {"an item replaced", [](Items& a) { a(3) = Named("MAP"); }},
+      {"an item removed", [](Items& a) { a.Remove(2); }},
+      {"an item removed, another appended",
+       [](Items& a) {
+         a.Remove(1);
+         a.Append(Named("TPS"));
+       }},
+      {"an item renamed", [](Items& a) { std::as_const(a)(5)->Name = "TPS"; }},
+  };
+  for (const auto& c : cases) {
+    Items items = NewList<Ref<Item>>();
+    for (const char* n : {"Time", "RPM", "TPS", "RPM", "MAP"}) items.Append(Named(n));
+    NameIndex index;
+    ASSERT_EQ(index.First(items, "RPM"), 2) << c.what;
+    c.change(items);
+    items.Append(Named("RPM"));
+    index.Appended(items);
+
+    const Items& list = items;
+    for (const char* name : {"Time", "RPM", "TPS", "MAP", "Gone"}) {
+      std::vector<Int32> plain;
+      for (Int32 i = 1; i <= list.Ubound(); ++i)
+        if (list(i)->Name == name) plain.push_back(i);
+      EXPECT_EQ(index.All(list, name), plain) << c.what << ": " << name;
+      EXPECT_EQ(index.First(list, name), plain.empty() ? 0 : plain.front()) << c.what << ": " << name;
+    }
+  }
+}
+
 // A rename anywhere reaches the indexes of every log; a new item named
 // before it is listed costs no index anything.
 TEST(NameIndex, ARenameInOneLogLeavesAnotherLogsLookupsRight) {

@@ -2,6 +2,10 @@
 // memory, the process's limits and its control groups leave.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "platform/Memory.h"
@@ -141,6 +145,45 @@ TEST_F(MemoryFiles, AContainersOwnHierarchyAndMissingFilesGiveWhatIsKnown) {
   r = ReadMemoryReadings(testsupport::FreshDir("memory-empty"));
   EXPECT_EQ(r.Available, -1);
   EXPECT_TRUE(r.Groups.empty());
+}
+
+// Each limit in its own field: the soft limits are set apart in a child
+// process, so that this process keeps its own.
+TEST(AvailableMemory, ReadsTheAddressAndTheDataLimitEachFromItsOwn) {
+  rlimit as{}, data{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &as), 0);
+  ASSERT_EQ(getrlimit(RLIMIT_DATA, &data), 0);
+  // Far above what the process uses, and never above a hard limit.
+  const auto soft = [](const rlimit& l, rlim_t want) { return l.rlim_max == RLIM_INFINITY ? want : l.rlim_max; };
+  const rlim_t asSoft = soft(as, rlim_t{1} << 52), dataSoft = soft(data, rlim_t{1} << 51);
+  if (asSoft == dataSoft) GTEST_SKIP() << "the hard limits leave no two different soft limits";
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    Int64 got[2] = {-2, -2};
+    const rlimit a{asSoft, as.rlim_max}, d{dataSoft, data.rlim_max};
+    if (setrlimit(RLIMIT_AS, &a) == 0 && setrlimit(RLIMIT_DATA, &d) == 0) {
+      const MemoryReadings r = ReadMemoryReadings(testsupport::TempHome() + "/no-such-root");
+      got[0] = r.AddressLimit;
+      got[1] = r.DataLimit;
+    }
+    const bool sent = write(fds[1], got, sizeof got) == static_cast<ssize_t>(sizeof got);
+    _exit(sent ? 0 : 1);
+  }
+  close(fds[1]);
+  Int64 got[2] = {-3, -3};
+  const ssize_t n = read(fds[0], got, sizeof got);
+  close(fds[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(n, static_cast<ssize_t>(sizeof got));
+  EXPECT_EQ(got[0], static_cast<Int64>(asSoft)) << "RLIMIT_AS";
+  EXPECT_EQ(got[1], static_cast<Int64>(dataSoft)) << "RLIMIT_DATA";
 }
 
 TEST(AvailableMemory, TheMachinesFigureAndTheTestFigure) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/FolderItem.h"
+#include "tests/support/DeviceNode.h"
 #include "tests/support/TempHome.h"
 
 using testsupport::FreshDir;
@@ -18,6 +19,33 @@ using testsupport::WriteFile;
 
 namespace {
 Ref<FolderItem> fileIn(const std::string& dir, const char* name) { return New<FolderItem>(dir + "/" + name); }
+
+std::vector<std::string> namesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// An atomic save of "new NAME" to f, binary or as text: saved or refused with
+// an error code.
+void expectSave(const Ref<FolderItem>& f, bool binary, bool saved) {
+  bool ok = false;
+  const std::string text = "new " + f->Name();
+  if (binary) {
+    const Ref<BinaryStream> s = f->CreateBinaryFileAtomic("Prefs");
+    if (s) s->Write(text);
+    ok = s && s->Close();
+  } else {
+    const Ref<TextOutputStream> s = f->CreateTextFileAtomic();
+    if (s) s->Write(text);
+    ok = s && s->Close();
+  }
+  EXPECT_EQ(ok, saved) << (binary ? "binary" : "text");
+  if (!ok) {
+    EXPECT_NE(f->LastErrorCode(), 0) << (binary ? "binary" : "text");
+  }
+}
 
 void writeAllKinds(BinaryStream& s) {
   s.WriteByte(200);
@@ -242,38 +270,19 @@ TEST(AtomicSave, ReplacesOnlyARegularFileItsOwnerMayWrite) {
   ASSERT_EQ(symlink("real", (dir + "/to-real").c_str()), 0);
   ASSERT_EQ(mkfifo((dir + "/pipe").c_str(), 0600), 0);
   ASSERT_EQ(symlink("pipe", (dir + "/to-pipe").c_str()), 0);
-  ASSERT_EQ(symlink("/dev/null", (dir + "/to-null").c_str()), 0);
   // Read-only for its owner; root could still write it.
   ASSERT_TRUE(WriteFile(dir + "/locked", "kept"));
   ASSERT_EQ(chmod((dir + "/locked").c_str(), 0444), 0);
   ASSERT_EQ(symlink("locked", (dir + "/to-locked").c_str()), 0);
 
-  struct stat before {};
-  ASSERT_EQ(stat("/dev/null", &before), 0);
   const struct {
     const char* name;
     bool saved;
-  } cases[] = {{"real", true},     {"to-real", true},  {"new", true},     {"pipe", false},
-               {"to-pipe", false}, {"to-null", false}, {"locked", false}, {"to-locked", false}};
+  } cases[] = {{"real", true},     {"to-real", true}, {"new", true},       {"pipe", false},
+               {"to-pipe", false}, {"locked", false}, {"to-locked", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    for (bool binary : {true, false}) {
-      const Ref<FolderItem> f = fileIn(dir, c.name);
-      bool ok = false;
-      if (binary) {
-        const Ref<BinaryStream> s = f->CreateBinaryFileAtomic("Prefs");
-        if (s) s->Write(std::string("new ") + c.name);
-        ok = s && s->Close();
-      } else {
-        const Ref<TextOutputStream> s = f->CreateTextFileAtomic();
-        if (s) s->Write(std::string("new ") + c.name);
-        ok = s && s->Close();
-      }
-      EXPECT_EQ(ok, c.saved);
-      if (!ok) {
-        EXPECT_NE(f->LastErrorCode(), 0);
-      }
-    }
+    for (bool binary : {true, false}) expectSave(fileIn(dir, c.name), binary, c.saved);
   }
   EXPECT_EQ(ReadFile(dir + "/real"), "new to-real");
   EXPECT_EQ(ReadFile(dir + "/new"), "new new");
@@ -283,14 +292,66 @@ TEST(AtomicSave, ReplacesOnlyARegularFileItsOwnerMayWrite) {
   EXPECT_EQ(st.st_mode & 0777, 0444u);
   ASSERT_EQ(lstat((dir + "/pipe").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
-  ASSERT_EQ(stat("/dev/null", &st), 0);
+  for (const char* link : {"to-real", "to-pipe", "to-locked"}) EXPECT_TRUE(fileIn(dir, link)->Alias()) << link;
+  EXPECT_EQ(namesIn(dir).size(), 7u) << "no temporary file stays behind";
+}
+
+// A device, saved to itself or through a link, stays the device.
+TEST(AtomicSave, NeverReplacesADevice) {
+  const std::string dir = FreshDir("save-device");
+  const testsupport::DeviceNode null = testsupport::MakeDeviceNode(testsupport::Device::Null, dir + "/null");
+  if (!null) GTEST_SKIP() << null.why;
+  struct stat before {};
+  ASSERT_EQ(stat(null.path.c_str(), &before), 0);
+  ASSERT_EQ(symlink("null", (dir + "/to-null").c_str()), 0);
+  for (const char* name : {"null", "to-null"}) {
+    SCOPED_TRACE(name);
+    for (bool binary : {true, false}) expectSave(fileIn(dir, name), binary, false);
+  }
+  struct stat st {};
+  ASSERT_EQ(lstat(null.path.c_str(), &st), 0);
   EXPECT_TRUE(S_ISCHR(st.st_mode));
   EXPECT_EQ(st.st_rdev, before.st_rdev);
-  for (const char* link : {"to-real", "to-pipe", "to-null", "to-locked"})
-    EXPECT_TRUE(fileIn(dir, link)->Alias()) << link;
-  std::vector<std::string> left;
-  for (const auto& e : std::filesystem::directory_iterator(dir)) left.push_back(e.path().filename().string());
-  EXPECT_EQ(left.size(), 8u) << "no temporary file stays behind";
+  EXPECT_TRUE(fileIn(dir, "to-null")->Alias());
+  EXPECT_EQ(namesIn(dir), (std::vector<std::string>{"null", "to-null"})) << "no temporary file stays behind";
+}
+
+// What stands at the target when the save closes decides, not what stood
+// there when it began: a pipe or a file its owner locked in the meantime
+// stays, and the save fails.
+TEST(AtomicSave, ChecksTheTargetAgainWhenItCloses) {
+  const std::string dir = FreshDir("save-changed");
+  const std::string target = dir + "/Boost.tvt";
+  for (bool pipe : {true, false}) {
+    SCOPED_TRACE(pipe ? "a pipe" : "locked");
+    for (bool binary : {true, false}) {
+      std::filesystem::remove(target);
+      ASSERT_TRUE(WriteFile(target, "old"));
+      const Ref<FolderItem> f = fileIn(dir, "Boost.tvt");
+      const Ref<BinaryStream> bs = binary ? f->CreateBinaryFileAtomic("Temp") : Ref<BinaryStream>();
+      const Ref<TextOutputStream> ts = binary ? Ref<TextOutputStream>() : f->CreateTextFileAtomic();
+      ASSERT_TRUE(bs || ts);
+      if (bs) bs->Write("new");
+      else ts->Write("new");
+      if (pipe) {
+        ASSERT_EQ(unlink(target.c_str()), 0);
+        ASSERT_EQ(mkfifo(target.c_str(), 0600), 0);
+      } else {
+        ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+      }
+      EXPECT_FALSE(bs ? bs->Close() : ts->Close());
+      struct stat st {};
+      ASSERT_EQ(lstat(target.c_str(), &st), 0);
+      if (pipe) {
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));
+      } else {
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0444u);
+        EXPECT_EQ(ReadFile(target), "old");
+      }
+      EXPECT_EQ(namesIn(dir), std::vector<std::string>{"Boost.tvt"}) << "no temporary file stays behind";
+    }
+  }
 }
 
 // A save killed midway leaves its hidden temporary file; the next save of

@@ -12,6 +12,7 @@
 #include "platform/FileSlices.h"
 #include "platform/Thread.h"
 #include "platform/Workers.h"
+#include "tests/support/TempHome.h"
 
 namespace {
 
@@ -78,8 +79,9 @@ TEST_F(Workers, CooperativeThreadsRunWhileTheCallerWaits) {
 }
 
 TEST(FileSlices, ReadsRangesAndFailsOnceTheFileShrinks) {
-  char name[] = "/tmp/telvane-slices-XXXXXX";
-  const int fd = mkstemp(name);
+  const std::string dir = testsupport::FreshDir("slices");
+  std::string name = dir + "/slices-XXXXXX";
+  const int fd = mkstemp(name.data());
   ASSERT_GE(fd, 0);
   ASSERT_EQ(write(fd, "0123456789", 10), 10);
   close(fd);
@@ -91,16 +93,16 @@ TEST(FileSlices, ReadsRangesAndFailsOnceTheFileShrinks) {
   ASSERT_TRUE(f->Read(3, buf, 4));
   EXPECT_EQ(std::string(buf, 4), "3456");
   EXPECT_FALSE(f->Read(8, buf, 4));  // past the end
-  ASSERT_EQ(truncate(name, 5), 0);
+  ASSERT_EQ(truncate(name.c_str(), 5), 0);
   EXPECT_EQ(f->Size(), 10);  // as opened
   EXPECT_EQ(f->SizeNow(), 5);
   EXPECT_FALSE(f->Read(3, buf, 4));
   EXPECT_TRUE(f->Read(0, buf, 5));
-  std::remove(name);
+  std::remove(name.c_str());
 
-  EXPECT_FALSE(FileSlices::Open("/tmp", err));  // a folder
+  EXPECT_FALSE(FileSlices::Open(dir, err));  // a folder
   EXPECT_NE(err, 0);
-  EXPECT_FALSE(FileSlices::Open(std::string(name) + "-missing", err));
+  EXPECT_FALSE(FileSlices::Open(name + "-missing", err));
 }
 
 }  // namespace

@@ -148,16 +148,19 @@ TEST_F(CursorTest, ThePlaybackThreadPlaysToTheEndAndEndsWhenQuitting) {
   EXPECT_TRUE(RunUntil([&] { return thread->State() == Thread::NotRunning; }));
 }
 
-TEST_F(CursorTest, AZoomDuringRealPlaybackKeepsTheCursorsMoment) {
-  // 120 s: the real playback thread and clock, from 12 s into a 20 s span.
+TEST_F(CursorTest, AZoomDuringPlaybackKeepsTheCursorsMoment) {
+  // 120 s, played from 12 s into a 20 s span.
   auto w = Loaded({"Alpha"}, {12001});
+  FakeInput in;
+  w->Thread1()->Suspend();
   const Ref<Graph> g = w->GSel;
   const Ref<ToolBar> kt = w->KT();
-  auto clock = [] { return Microseconds() / 1000; };
   auto moment = [&] { return Globe::Start + g->CurTime; };
   w->SetTime(12000);
   w->PCommand("Play", 0);
-  ASSERT_TRUE(RunUntil([&] { return g->CurTime > 12000; }));
+  in.nowMs += 250;
+  w->PlaybackPass();
+  ASSERT_EQ(moment(), 12250);
 
   // Each word moves the span start, so playback that went on from the
   // cursor's old time would jump by the span's move (6 s, then 1 s back).
@@ -170,17 +173,14 @@ TEST_F(CursorTest, AZoomDuringRealPlaybackKeepsTheCursorsMoment) {
     ASSERT_TRUE(Globe::Play);
     const Int32 start = Globe::Start;
     const Double before = moment();
-    const Double t0 = clock();
     if (c.toolbar) w->KT_Action(*kt, c.word, "");
     else w->PCommand(c.word, 0);
     ASSERT_NE(Globe::Start, start);
-    EXPECT_NEAR(moment(), before, 1) << "the zoom itself keeps the moment";
-    const Double placed = g->CurTime;
-    ASSERT_TRUE(RunUntil([&] { return g->CurTime != placed; }));
-    // From the zoom on the cursor advances with the clock, never further.
-    const Double advanced = moment() - before;
-    EXPECT_GE(advanced, 19) << "no jump back";
-    EXPECT_LE(advanced, clock() - t0 + 1) << "no jump ahead";
+    EXPECT_EQ(moment(), before) << "the zoom itself keeps the moment";
+    // From the zoom on the cursor advances with the clock.
+    in.nowMs += 250;
+    w->PlaybackPass();
+    EXPECT_EQ(moment(), before + 250);
   }
   w->PCommand("Play", 0);
 }

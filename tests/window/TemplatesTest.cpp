@@ -11,6 +11,7 @@
 #include "platform/Memory.h"
 #include "platform/desktop/Responder.h"
 #include "platform/desktop/WindowPicture.h"
+#include "tests/support/DeviceNode.h"
 #include "tests/support/TempHome.h"
 
 using namespace windowtest;
@@ -153,30 +154,44 @@ TEST_F(TemplatesTest, AFailedSaveSaysSoAndKeepsTheOldFile) {
   EXPECT_EQ(names, (std::vector<std::string>{"Folder.tvt", "Kept.tvt"})) << "no temporary file is left";
 }
 
-// A template its owner locked, or a link to a device: the message, and the
-// file as it was. A save killed midway left its temporary file: the next save
-// of that template takes it away.
+// A template its owner locked: the message, and the file as it was. A save
+// killed midway left its temporary file: the next save of that template takes
+// it away.
 TEST_F(TemplatesTest, ASaveKeepsALockedFileAndClearsWhatAKilledSaveLeft) {
   auto w = Main();
   SetItems(*w->G(1), {MakeItem("RPM", true, 0, 8000, 0xFF8000)});
   Put("Locked.tvt", "old bytes");
   fs::permissions(Templates() + "/Locked.tvt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-  fs::create_symlink("/dev/null", Templates() + "/Null.tvt");
   w->SaveTemp(In("Locked.tvt"));
-  w->SaveTemp(In("Null.tvt"));
-  EXPECT_EQ(Responder::Messages(), (std::vector<String>{kWriteError, kWriteError}));
+  EXPECT_EQ(Responder::Messages(), (std::vector<String>{kWriteError}));
   EXPECT_EQ(testsupport::ReadFile(Templates() + "/Locked.tvt"), "old bytes");
-  EXPECT_EQ(fs::status(Templates() + "/Null.tvt").type(), fs::file_type::character);
 
   Put("One.tvt", "old bytes");
   Put(".One.tvt.tmp-k1LLed", std::string(2 << 20, 'x'));
   w->SaveTemp(In("One.tvt"));
-  EXPECT_EQ(Responder::Messages().size(), 2u);
+  EXPECT_EQ(Responder::Messages().size(), 1u);
   EXPECT_EQ(testsupport::ReadFile(Templates() + "/One.tvt"), Fixture("one-item.tvt"));
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(Templates())) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"Locked.tvt", "Null.tvt", "One.tvt"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Locked.tvt", "One.tvt"}));
+}
+
+// A template that links to a device: the message, and the link and the
+// device as they were.
+TEST_F(TemplatesTest, ASaveThroughALinkToADeviceLeavesTheDevice) {
+  const testsupport::DeviceNode null =
+      testsupport::MakeDeviceNode(testsupport::Device::Null, testsupport::FreshDir("templates-device") + "/null");
+  if (!null) GTEST_SKIP() << null.why;
+  auto w = Main();
+  SetItems(*w->G(1), {MakeItem("RPM", true, 0, 8000, 0xFF8000)});
+  fs::create_symlink(null.path, Templates() + "/Null.tvt");
+  w->SaveTemp(In("Null.tvt"));
+  EXPECT_EQ(Responder::Messages(), (std::vector<String>{kWriteError}));
+  EXPECT_TRUE(fs::is_symlink(Templates() + "/Null.tvt"));
+  EXPECT_EQ(fs::symlink_status(null.path).type(), fs::file_type::character);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Templates()), fs::directory_iterator()), 1)
+      << "no temporary file is left";
 }
 
 TEST_F(TemplatesTest, SavingAndOpeningGivesTheSamePageOnANewTab) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "tests/support/DeviceNode.h"
 #include "tests/zip/ZipTestUtil.h"
 #include "zip/FileStreams.h"
 #include "zip/ZipStreamAdapters.h"
@@ -71,14 +72,19 @@ TEST(FileWriter, CreatesTruncatesAndCounts) {
 }
 
 TEST(FileWriter, BytesThatNeverReachTheFileFailClose) {
-  FileWriter full(New<FolderItem>("/dev/full"));
+  const testsupport::DeviceNode node =
+      testsupport::MakeDeviceNode(testsupport::Device::Full, FreshDir("full") + "/full");
+  if (!node) GTEST_SKIP() << node.why;
+  FileWriter full(New<FolderItem>(node.path));
   ASSERT_TRUE(full.Open());
   full.Write(std::string(100000, 'x'));
   EXPECT_FALSE(full.Close());
   EXPECT_EQ(errorOf(full), std::make_pair(-1, String("open or write error")));
   full.ClearError();
   EXPECT_EQ(errorOf(full).first, 0);
+}
 
+TEST(FileWriter, AFileThatCannotBeMadeFailsOpen) {
   FileWriter nowhere(New<FolderItem>(FreshDir("gone") + "/no/such/folder/f"));
   EXPECT_FALSE(nowhere.Open());
   EXPECT_EQ(errorOf(nowhere).first, -1);
