@@ -68,7 +68,7 @@ TEST_F(Devices, AnEndlessDeviceIsRefusedWithTheMemoryMessage) {
     EXPECT_EQ(opened.Format, LogFormat::Unknown);
     EXPECT_EQ(
         opened.Message,
-        "This Log Needs About 36 MB Of Memory, More Than The Computer Can Give (100 MB Free). It Was Not Opened.");
+        "This Log Needs About 37 MB Of Memory, More Than The Computer Can Give (36 MB Free). It Was Not Opened.");
     EXPECT_EQ(LogCount(), 0);
   }
 }
