@@ -66,6 +66,10 @@ ImportProgress ProgressWindow() {
     if (Ref<class App> app = App()) app->DoEvents(-1);
   };
   hooks.close = [] { DLWin()->Close(); };
+  hooks.stopped = [] {
+    const Ref<class App> app = App();
+    return app && app->Quitting();
+  };
   return hooks;
 }
 

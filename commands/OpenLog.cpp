@@ -5,11 +5,13 @@
 #include "platform/FolderItem.h"
 #include "platform/Memory.h"
 #include "platform/Numbers.h"
+#include "platform/Text.h"
 #include "platform/Thread.h"
 #include "platform/WholeFile.h"
 
 #include <limits>
 #include <new>
+#include <utility>
 
 void FitSpan(Double logLength) {
   if (!(logLength > 0 && logLength < static_cast<Double>(Globe::MaxTime))) return;
@@ -36,6 +38,17 @@ bool OpenLog(LogFormat format, const LogSource& log, const String* fileName, con
 }
 
 namespace {
+bool g_reading = false;
+
+struct ReadingScope {
+  bool outer = std::exchange(g_reading, true);
+  ~ReadingScope() { g_reading = outer; }
+};
+
+String UnendedMessage() {
+  return "The File Did Not End Within " + Str(ReadDeadlineMs() / 1000.0) + " Seconds Of Reading. It Was Not Opened.";
+}
+
 OpenedLogFile ReadLogFile(FolderItem& file, const ImportProgress& progress) {
   OpenedLogFile opened;
   const String name = file.Name();
@@ -48,16 +61,34 @@ OpenedLogFile ReadLogFile(FolderItem& file, const ImportProgress& progress) {
     return opened;
   }
   // Not a regular file (a pipe, a device): read whole, as far as the memory
-  // for a log goes.
+  // for a log and the read's deadline go, with the window's events between reads.
   const Int64 available = AvailableMemory();
   const Int64 budget = available < 0 ? std::numeric_limits<Int64>::max() : LogMemoryBudget(available);
   WholeFile whole;
-  const WholeFile::Result got = whole.ReadFrom(file.NativePath(), budget, err);
+  WholeFile::Result got;
+  {
+    ReadingScope reading;
+    got = whole.ReadFrom(file.NativePath(), budget, err, [&progress] {
+      if (progress.doEvents) progress.doEvents();
+      return !(progress.stopped && progress.stopped());
+    });
+  }
   if (got == WholeFile::Result::Failed) return opened;
   opened.Readable = true;
+  if (got == WholeFile::Result::Stopped) {
+    opened.Stopped = true;
+    return opened;
+  }
   opened.Format = DetectLogFormat(whole.Bytes());
   if (got == WholeFile::Result::TooLarge) {
-    opened.Message = MemoryMessage(static_cast<Double>(whole.Size()), available);
+    // Less than the budget when the memory for more could not be had: then
+    // the need is not known.
+    const Double need = whole.Size() > budget ? static_cast<Double>(whole.Size()) : 0;
+    opened.Message = MemoryMessage(need, available);
+    return opened;
+  }
+  if (got == WholeFile::Result::TimedOut) {
+    opened.Message = UnendedMessage();
     return opened;
   }
   if (opened.Format == LogFormat::Unknown) return opened;
@@ -65,6 +96,8 @@ OpenedLogFile ReadLogFile(FolderItem& file, const ImportProgress& progress) {
   return opened;
 }
 }  // namespace
+
+bool ReadingLogFile() { return g_reading; }
 
 OpenedLogFile OpenLogFile(FolderItem& file, const ImportProgress& progress) {
   try {

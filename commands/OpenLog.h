@@ -26,6 +26,7 @@ struct OpenedLogFile {
   bool Readable = false;                  // false: the file could not be opened for reading
   LogFormat Format = LogFormat::Unknown;  // chosen by the file's beginning; Unknown: nothing was imported
   bool Added = false;                     // a log was published
+  bool Stopped = false;                   // the program quit while the file was read: nothing more was done
   String Message;                         // what the user must be told about the log, or empty
 };
 
@@ -33,7 +34,14 @@ struct OpenedLogFile {
 // chosen by its beginning, the importer run on it, the log published and
 // named after the file. A regular file is read by slices and never held
 // whole; any other file (a pipe, a device) is read whole first, without
-// waiting for a writer, and only as far as the memory for a log goes: past
-// that it is refused with the memory message (Format as its beginning
-// chose, nothing imported). No exception leaves it.
+// waiting for a writer, and only as far as the memory for a log goes and for
+// at most ReadDeadlineMs (platform/WholeFile.h): past either it is refused
+// with the memory message or the one of a file that did not end (Format as
+// its beginning chose, nothing imported). While such a file is read the
+// progress hooks' doEvents runs every few tens of milliseconds, and once
+// their stopped says so the read ends with Stopped. No exception leaves it.
 OpenedLogFile OpenLogFile(FolderItem& file, const ImportProgress& progress = {});
+
+// True while OpenLogFile reads a pipe or a device, before any import: events
+// run then, and a command that opens or closes a log must not start.
+bool ReadingLogFile();

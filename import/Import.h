@@ -50,11 +50,13 @@ private:
 
 // The progress window around an import: open(title) shows it with a bar that
 // moves without measuring progress, doEvents() lets pending events run once,
-// close() closes it. An empty hook does nothing.
+// close() closes it. stopped() tells whether the events that ran have ended
+// the program (it is quitting). An empty hook does nothing.
 struct ImportProgress {
   std::function<void(const String& title)> open;
   std::function<void()> close;
   std::function<void()> doEvents;
+  std::function<bool()> stopped = {};  // = {}: a list of the first three hooks may leave it out
 };
 
 // What an importer read.

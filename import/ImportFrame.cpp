@@ -1,7 +1,10 @@
 #include "import/ImportFrame.h"
 
+#include "platform/Numbers.h"
 #include "platform/Text.h"
 #include "platform/Workers.h"
+
+#include <cmath>
 
 namespace {
 bool g_running = false;
@@ -16,7 +19,11 @@ constexpr size_t kChannelCost = 620;
 constexpr Int64 kMarginShare = 8;
 constexpr Int64 kMarginMin = Int64{64} << 20;
 
-String Megabytes(Double bytes) { return Str(static_cast<Int64>(bytes / 1048576.0 + 0.5)); }
+// Whole megabytes, rounded up or down.
+String Megabytes(Double bytes, bool up) {
+  const Double mb = bytes / 1048576.0;
+  return Str(ToInt64(up ? std::ceil(mb) : std::floor(mb)));
+}
 }  // namespace
 
 Int64 LogMemoryBudget(Int64 available) {
@@ -25,9 +32,12 @@ Int64 LogMemoryBudget(Int64 available) {
 }
 
 String MemoryMessage(Double need, Int64 available) {
-  const String free = available >= 0 ? " (" + Megabytes(static_cast<Double>(available)) + " MB Free)" : String();
+  // The figures that the rule compares: the need, rounded up, above the
+  // budget, rounded down.
+  const Int64 budget = std::max<Int64>(LogMemoryBudget(available), 0);
+  const String free = available >= 0 ? " (" + Megabytes(static_cast<Double>(budget), false) + " MB Free)" : String();
   if (!(need > 0)) return "This Log Needs More Memory Than The Computer Can Give" + free + ". It Was Not Opened.";
-  return "This Log Needs About " + Megabytes(need) + " MB Of Memory, More Than The Computer Can Give" + free +
+  return "This Log Needs About " + Megabytes(need, true) + " MB Of Memory, More Than The Computer Can Give" + free +
          ". It Was Not Opened.";
 }
 

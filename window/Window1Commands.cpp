@@ -90,8 +90,9 @@ void Window1::AskAboutNewItems() {
 }
 
 void Window1::OpenLogCommand(Boolean demo) {
-  // An import in progress lets events run; its log is not in Globe::Files yet.
-  if (LogLoaded() || ImportRunning()) {
+  // An import in progress, and the read of a pipe before it, let events run;
+  // the log is not in Globe::Files yet.
+  if (LogLoaded() || ImportRunning() || ReadingLogFile()) {
     MsgBox("Only one file at a time for now.");
     return;
   }
@@ -130,6 +131,7 @@ void Window1::OpenLogCommand(Boolean demo) {
 void Window1::ImportChosenFile(const Ref<FolderItem>& file) {
   // Read by slices, never held whole; what the importer found is shown there.
   const OpenedLogFile opened = ImportLogFile(file);
+  if (opened.Stopped) return;
   if (!opened.Readable) {
     MsgBox("The file \"" + file->Name() + "\" could not be read.");
     return;
@@ -145,7 +147,7 @@ void Window1::ImportChosenFile(const Ref<FolderItem>& file) {
 
 void Window1::CloseAllLogs() {
   // An import in progress appends its log once it ends.
-  if (ImportRunning()) return;
+  if (ImportRunning() || ReadingLogFile()) return;
   DoneProcessing = false;
   Globe::Files.Redim(0);
   // With no log the span bar rests at 0; the span starts there too, so the

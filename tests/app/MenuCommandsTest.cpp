@@ -1,13 +1,16 @@
 // What the menu commands do, chosen as the user chooses them: the items that
 // hand a word to the command dispatcher, the grid and help items, and the
 // copy of the logger configuration onto the logger's storage.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/MenuBar1.h"
 #include "model/MakerServer.h"
 #include "platform/Text.h"
 #include "platform/desktop/Responder.h"
 #include "platform/desktop/Testing.h"
+#include "platform/desktop/Timer.h"
 #include "tests/app/ShellFixture.h"
 #include "tests/window/WindowFixture.h"
 #include "window/HelpPage.h"
@@ -158,6 +161,42 @@ TEST_F(ShellTest, OpenLogAndTheDemoFileOpenTheirLogs) {
   ASSERT_EQ(Globe::Files.Ubound(), 1);
   EXPECT_EQ(w->Title(), "Telvane: DemoFile.csv");
   EXPECT_GT(w->Grid()->Rows(), 2);
+}
+
+// A pipe chosen in the open dialog is read with the window's events running
+// between reads: opening another log is refused meanwhile, and Quit stops the
+// read, publishes nothing and ends the program.
+TEST_F(ShellTest, QuitWhileAPipeIsReadStopsTheReadAndQuits) {
+  const std::string fifo = testsupport::FreshDir("pipe") + "/run.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const String head = "Interval (ms),100\n,Engine.RPM,Engine.MAP\n";
+  ASSERT_EQ(write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  fs::create_directories(DataFolder());
+  Ref<class Window1> w = Window1();
+  int ticks = 0;
+  auto lines = New<Timer>();
+  lines->Period(10);
+  lines->Action = [&](Timer&) {
+    EXPECT_EQ(write(writer, "0:0:10:15:31.000,850,35\n", 24), 24);
+    if (++ticks == 2) {
+      Choose("FileOpen");
+      Choose("Demo1");
+    }
+    if (ticks == 4) Choose("FileQuit");
+  };
+  lines->Mode(Timer::ModeMultiple);
+  Responder::AnswerFile(fifo);
+  Choose("FileOpen");
+  lines->Mode(Timer::ModeOff);
+  close(writer);
+  EXPECT_EQ(ticks, 4);
+  EXPECT_EQ(Responder::Messages(), (S{"Only one file at a time for now.", "Only one file at a time for now."}));
+  EXPECT_EQ(Globe::Files.Ubound(), 0);
+  EXPECT_TRUE(App()->Quitting());
+  EXPECT_TRUE(w->IsClosed());
+  EXPECT_TRUE(fs::exists(PrefsPath()));
 }
 
 TEST_F(ShellTest, ControlRightOnAGraphStepsOnce) {

@@ -26,6 +26,7 @@ protected:
   }
   void TearDown() override {
     SetQuietWaitForTesting(0);
+    SetReadDeadlineForTesting(0);
     SetAvailableMemoryForTesting(-1);
   }
   std::string dir, fifo;
@@ -66,11 +67,56 @@ TEST_F(Devices, AnEndlessDeviceIsRefusedWithTheMemoryMessage) {
     EXPECT_TRUE(opened.Readable);
     EXPECT_FALSE(opened.Added);
     EXPECT_EQ(opened.Format, LogFormat::Unknown);
-    EXPECT_EQ(
-        opened.Message,
-        "This Log Needs About 36 MB Of Memory, More Than The Computer Can Give (100 MB Free). It Was Not Opened.");
+    EXPECT_EQ(opened.Message,
+              "This Log Needs About 37 MB Of Memory, More Than The Computer Can Give (36 MB Free). It Was Not Opened.");
     EXPECT_EQ(LogCount(), 0);
   }
+}
+
+// A pipe whose writer goes on and on: events run between the reads (here
+// they write the next line), and the read ends at its deadline, refused with
+// a message and nothing imported. Once the events have ended the program,
+// the read stops at once and nothing is told.
+TEST_F(Devices, APipeThatTricklesIsReadUntilItsDeadlineWithEventsBetween) {
+  SetReadDeadlineForTesting(300);
+  int writer = open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  const String head = "Interval (ms),100\n,Engine.RPM,Engine.MAP\n";
+  ASSERT_EQ(write(writer, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+  int calls = 0;
+  ImportProgress hooks;
+  hooks.doEvents = [&] {
+    EXPECT_TRUE(ReadingLogFile());
+    // A read that never ends would hang the test: after enough lines the
+    // writer lets go and the pipe ends.
+    if (++calls == 400) {
+      close(writer);
+      writer = -1;
+    }
+    if (writer >= 0) EXPECT_EQ(write(writer, "0:0:10:15:31.000,850,35\n", 24), 24);
+  };
+  hooks.stopped = [] { return false; };
+  FolderItem file(fifo);
+  const OpenedLogFile slow = OpenLogFile(file, hooks);
+  EXPECT_TRUE(slow.Readable);
+  EXPECT_FALSE(slow.Stopped);
+  EXPECT_EQ(slow.Format, LogFormat::User);
+  EXPECT_FALSE(slow.Added);
+  EXPECT_EQ(slow.Message, "The File Did Not End Within 0.3 Seconds Of Reading. It Was Not Opened.");
+  EXPECT_GT(calls, 1);
+  EXPECT_LT(calls, 400);
+  EXPECT_EQ(LogCount(), 0);
+
+  calls = 0;
+  hooks.stopped = [&] { return calls == 3; };
+  const OpenedLogFile stopped = OpenLogFile(file, hooks);
+  EXPECT_TRUE(stopped.Stopped);
+  EXPECT_FALSE(stopped.Added);
+  EXPECT_EQ(stopped.Message, "");
+  EXPECT_EQ(calls, 3);
+  EXPECT_EQ(LogCount(), 0);
+  EXPECT_FALSE(ReadingLogFile());
+  if (writer >= 0) close(writer);
 }
 
 // The bound holds to the byte, for any file the reader is given.

@@ -143,7 +143,7 @@ TEST_F(Frame, AnExceptionEndsTheImportCleanlyWithAMessage) {
       {"run-time error", [] { throw NilObjectException(); },
        "An Error Occurred While Opening The Log (NilObjectException). It Was Not Opened."},
       {"no memory", [] { throw std::bad_alloc(); },
-       "This Log Needs More Memory Than The Computer Can Give (1024 MB Free). It Was Not Opened."},
+       "This Log Needs More Memory Than The Computer Can Give (896 MB Free). It Was Not Opened."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

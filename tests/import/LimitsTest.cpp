@@ -3,6 +3,8 @@
 #include "platform/Memory.h"
 #include "platform/Text.h"
 
+#include <cstdio>
+
 #include "tests/import/ImportTestUtil.h"
 
 namespace {
@@ -78,7 +80,8 @@ TEST_F(Limits, ALogThatNeedsMoreMemoryThanTheMachineHasIsNotOpened) {
     EXPECT_FALSE(OpenLog(c.format, c.text, nullptr, {}, &message));
     EXPECT_EQ(LogCount(), 0);
     EXPECT_TRUE(BeginsWith(message, "This Log Needs About ")) << message;
-    EXPECT_NE(message.find(" MB Of Memory, More Than The Computer Can Give (1024 MB Free). It Was Not Opened."),
+    // 1 GiB free: 896 MiB for a log.
+    EXPECT_NE(message.find(" MB Of Memory, More Than The Computer Can Give (896 MB Free). It Was Not Opened."),
               String::npos)
         << message;
     EXPECT_FALSE(ImportRunning());
@@ -122,13 +125,51 @@ TEST_F(Limits, AWideLogFollowsEveryKindOfLimit) {
     String message;
     EXPECT_FALSE(OpenLog(LogFormat::User, text, nullptr, {}, &message));
     EXPECT_TRUE(BeginsWith(message, "This Log Needs About ")) << message;
-    EXPECT_NE(message.find("More Than The Computer Can Give (100 MB Free). It Was Not Opened."), String::npos)
+    EXPECT_NE(message.find("More Than The Computer Can Give (36 MB Free). It Was Not Opened."), String::npos)
         << message;
     EXPECT_EQ(LogCount(), 0);
   }
   SetAvailableMemoryForTesting(Int64{1} << 30);
   EXPECT_TRUE(OpenLog(LogFormat::User, text, nullptr));
   EXPECT_EQ(Last().Items.Ubound(), 100001);
+}
+
+// The message names the two figures that were compared: the need, at least
+// 1 MB, above the memory a log may take, however close or small the two are.
+TEST_F(Limits, TheMemoryMessageNamesTheNeedAboveTheMemoryForALog) {
+  constexpr Int64 kMiB = Int64{1} << 20;
+  const String end = ". It Was Not Opened.";
+  const struct {
+    const char* what;
+    Double need;
+    Int64 available;
+    String message;
+  } cases[] = {
+      // Ten million channels under a 7400 MB address-space limit.
+      {"need below the free memory", 6454.6 * kMiB, 7195 * kMiB,
+       "This Log Needs About 6455 MB Of Memory, More Than The Computer Can Give (6295 MB Free)" + end},
+      {"a small log, less free than the margin", 237, 47 * kMiB,
+       "This Log Needs About 1 MB Of Memory, More Than The Computer Can Give (0 MB Free)" + end},
+      {"one byte over", 36.0 * kMiB + 1, 100 * kMiB,
+       "This Log Needs About 37 MB Of Memory, More Than The Computer Can Give (36 MB Free)" + end},
+      {"need not known", 0, 100 * kMiB, "This Log Needs More Memory Than The Computer Can Give (36 MB Free)" + end},
+      {"room not known", 5.0 * kMiB, -1, "This Log Needs About 5 MB Of Memory, More Than The Computer Can Give" + end},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MemoryMessage(c.need, c.available), c.message) << c.what;
+
+  for (const Int64 available : {Int64{0}, 47 * kMiB, 64 * kMiB, 100 * kMiB + 12345, (Int64{1} << 30) + 777}) {
+    for (const Int64 over : {Int64{1}, Int64{1000}, kMiB - 1, kMiB, kMiB + 1}) {
+      const Double need = static_cast<Double>(std::max<Int64>(LogMemoryBudget(available), 0) + over);
+      const String m = MemoryMessage(need, available);
+      long long named = -1, figure = -1;
+      ASSERT_EQ(std::sscanf(m.c_str(), "This Log Needs About %lld MB Of Memory, More Than The Computer Can Give (%lld",
+                            &named, &figure),
+                2)
+          << m;
+      EXPECT_GE(named, 1) << m;
+      EXPECT_GT(named, figure) << m;
+    }
+  }
 }
 
 }  // namespace

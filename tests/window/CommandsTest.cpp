@@ -132,7 +132,7 @@ TEST_F(CommandsTest, AFileThatOpensNoLogSaysWhyAndImportsNothing) {
       {"a folder", testsupport::FreshDir("folder.csv"), "The file \"folder.csv\" could not be read."},
       // Read only as far as the memory for a log goes: 36 MiB of the 100 MiB free.
       {"an endless device", "/dev/zero",
-       "This Log Needs About 36 MB Of Memory, More Than The Computer Can Give (100 MB Free). It Was Not Opened."},
+       "This Log Needs About 37 MB Of Memory, More Than The Computer Can Give (36 MB Free). It Was Not Opened."},
       {"a pipe nobody writes",
        [] {
          const std::string pipe = testsupport::FreshDir("pipe") + "/run.csv";
