@@ -4,6 +4,7 @@
 #include "platform/desktop/DesktopInternal.h"
 #include "platform/desktop/Window.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QHideEvent>
 #include <QKeyEvent>
@@ -23,8 +24,12 @@ public:
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
   }
+  ~CanvasWidget() override;
   Canvas* owner_;
   bool pressTaken = false;
+  // MouseDown is being raised; a cancel meanwhile is kept for its end.
+  bool pressAsked = false;
+  bool cancelledWhileAsked = false;
   // The control still owns this widget (not detached from its window).
   bool alive() const { return owner_ && owner_->widget() == this; }
   Qt::MouseButton pressButton = Qt::NoButton;
@@ -32,6 +37,7 @@ public:
   void cancelPress();
 
 protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
   void mousePressEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
@@ -44,6 +50,54 @@ protected:
   void keyPressEvent(QKeyEvent* e) override;
   bool focusNextPrevChild(bool next) override;
 };
+
+// The canvases with a press under way. While there are any, the whole
+// application is watched for what takes the pointer from them: a menu or a
+// modal window that opens, and a release that another widget receives because
+// it holds the mouse.
+class PressWatch : public QObject {
+public:
+  void add(CanvasWidget* w) {
+    prune();
+    if (std::find(holders_.begin(), holders_.end(), w) != holders_.end()) return;
+    if (holders_.empty()) qApp->installEventFilter(this);
+    holders_.emplace_back(w);
+  }
+  void remove(CanvasWidget* w) {
+    holders_.erase(std::remove(holders_.begin(), holders_.end(), w), holders_.end());
+    prune();
+    if (holders_.empty() && qApp) qApp->removeEventFilter(this);
+  }
+  void cancelAll() {
+    const auto now = holders_;
+    for (const auto& w : now)
+      if (w) w->cancelPress();
+  }
+
+protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (!o->isWidgetType()) return false;
+    if (e->type() == QEvent::Show) {
+      const auto* w = static_cast<QWidget*>(o);
+      if (w->isWindow() && (w->windowType() == Qt::Popup || w->isModal())) cancelAll();
+    } else if (e->type() == QEvent::MouseButtonRelease) {
+      const Qt::MouseButton button = static_cast<QMouseEvent*>(e)->button();
+      const auto now = holders_;
+      for (const auto& w : now)
+        if (w && w != o && w->pressTaken && w->pressButton == button) w->cancelPress();
+    }
+    return false;
+  }
+
+private:
+  void prune() { holders_.erase(std::remove(holders_.begin(), holders_.end(), nullptr), holders_.end()); }
+  std::vector<QPointer<CanvasWidget>> holders_;
+};
+
+PressWatch& pressWatch() {
+  static PressWatch* watch = new PressWatch;
+  return *watch;
+}
 
 }  // namespace
 
@@ -138,10 +192,24 @@ void CanvasWidget::paintEvent(QPaintEvent* e) {
   }
 }
 
+CanvasWidget::~CanvasWidget() { pressWatch().remove(this); }
+
+bool CanvasWidget::event(QEvent* e) {
+  // A modal window blocks this one, or another window became the active one:
+  // the release goes there.
+  if (e->type() == QEvent::WindowBlocked || e->type() == QEvent::WindowDeactivate) cancelPress();
+  return QWidget::event(e);
+}
+
 void CanvasWidget::cancelPress() {
+  if (pressAsked) {
+    cancelledWhileAsked = true;
+    return;
+  }
   if (!pressTaken) return;
   pressTaken = false;
   pressButton = Qt::NoButton;
+  pressWatch().remove(this);
   if (!alive()) return;
   Canvas* c = owner_;
   // Also reached while the canvas is being taken apart, when nothing may own it any more.
@@ -164,9 +232,24 @@ void CanvasWidget::mousePressEvent(QMouseEvent* e) {
   auto keep = c->shared_from_this();
   const QPoint pt = e->position().toPoint();
   pressButton = e->button();
+  pressAsked = true;
+  cancelledWhileAsked = false;
+  pressWatch().add(this);
+  QPointer<CanvasWidget> self(this);
   desktop::SetContextualClick(e->button() == Qt::RightButton);
-  pressTaken = DispatchBool([&] { return c->Event_MouseDown(pt.x(), pt.y()); }, false);
+  const bool taken = DispatchBool([&] { return c->Event_MouseDown(pt.x(), pt.y()); }, false);
   desktop::SetContextualClick(false);
+  if (self) {
+    pressAsked = false;
+    if (taken && !cancelledWhileAsked && alive()) {
+      pressTaken = true;
+      return;
+    }
+    pressWatch().remove(this);
+  }
+  // The press ended while MouseDown ran: what it opened (a message, a menu)
+  // takes the release, or the canvas went.
+  if (taken) Dispatch([&] { c->Event_MouseCancel(); });
 }
 
 void CanvasWidget::mouseMoveEvent(QMouseEvent* e) {
@@ -190,6 +273,7 @@ void CanvasWidget::mouseReleaseEvent(QMouseEvent* e) {
   e->accept();
   if (!alive() || !pressTaken || e->button() != pressButton) return;
   pressTaken = false;
+  pressWatch().remove(this);
   Canvas* c = owner_;
   auto keep = c->shared_from_this();
   const QPoint pt = e->position().toPoint();
@@ -337,6 +421,12 @@ void Canvas::Event_LostFocus() {
   if (LostFocus) LostFocus(*this);
 }
 Boolean Canvas::Event_KeyDown(const String& key) { return KeyDown ? KeyDown(*this, key) : false; }
+
+namespace desktop {
+
+void CancelPresses() { pressWatch().cancelAll(); }
+
+}  // namespace desktop
 
 namespace qtaccess {
 

@@ -7,9 +7,11 @@
 //
 // Mouse: MouseDown returns True to receive the MouseDrag and MouseUp events of
 // that press; False swallows the rest of it. A taken press ends with exactly
-// one MouseUp or, when its release cannot reach the canvas (the canvas is
-// hidden, disabled or closed during the press, or the button went up
-// elsewhere), one MouseCancel. MouseMove comes with no button down. KeyDown gets the framework's key text (one
+// one MouseUp or, as soon as its release can no longer reach the canvas, one
+// MouseCancel: the canvas is hidden, disabled or closed; a message box, dialog,
+// modal window or menu opens (also from MouseDown itself); the window is
+// blocked or deactivated; another widget takes the mouse; or the button went up
+// elsewhere. MouseMove comes with no button down. KeyDown gets the framework's key text (one
 // character of platform/KeyCodes.h for the arrows, Backspace, Delete, Return, Enter, Tab, Escape, Home, End, Page Up
 // and Page Down, else the typed text) and returns True when it handled the key.
 //

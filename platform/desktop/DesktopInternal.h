@@ -42,6 +42,10 @@ class QAction* MenuAction(MenuItem& item);
 // The actions of every command item below (for window shortcuts).
 void CollectCommandActions(MenuItem& root, std::vector<class QAction*>& out);
 
+// Ends every canvas press under way with MouseCancel: a message box, dialog,
+// modal window or menu is opening, and the release will go there.
+void CancelPresses();
+
 // The press being handled is a contextual one (set by the canvas).
 void SetContextualClick(bool b);
 

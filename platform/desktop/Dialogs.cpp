@@ -23,6 +23,7 @@ using namespace qtaccess;
 // Message boxes
 
 void MsgBox(const String& message) {
+  desktop::CancelPresses();
   if (Responder::Enabled()) {
     Responder::ShownItem item;
     item.Kind = "MsgBox";
@@ -97,6 +98,7 @@ QString defaultSuffix(const String& filter) {
 }
 
 String recordAndAnswer(const char* kind, const FileDialog& d, const String& suggested) {
+  desktop::CancelPresses();
   Responder::ShownItem item;
   item.Kind = kind;
   item.Title = d.Title;
@@ -119,6 +121,7 @@ String runFileDialog(const FileDialog& d, QFileDialog::AcceptMode mode, QFileDia
                      const String& suggested) {
   desktop::RequireGuiApp();
   desktop::EnsureStarted();
+  desktop::CancelPresses();
   QFileDialog dlg(nullptr, ToQString(d.Title.empty() ? d.PromptText : d.Title));
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setAcceptMode(mode);
@@ -198,6 +201,7 @@ Ref<FolderItem> GetSaveFolderItem(const String& filter, const String& defaultNam
 // Colour picker
 
 Boolean SelectColor(Color& c, const String& prompt) {
+  desktop::CancelPresses();
   if (Responder::Enabled()) {
     Responder::ShownItem item;
     item.Kind = "SelectColor";

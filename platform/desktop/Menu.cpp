@@ -308,6 +308,7 @@ Ref<MenuItem> findByText(const MenuItem& m, const String& text) {
 // at: a point on the screen, or none for the pointer's place.
 Ref<MenuItem> popUp(MenuItem& self, std::optional<QPoint> at) {
   if (Responder::Enabled()) {
+    desktop::CancelPresses();
     Responder::ShownItem shown;
     shown.Kind = "PopUp";
     shown.Message = self.Text();
@@ -336,6 +337,7 @@ Ref<MenuItem> popUp(MenuItem& self, std::optional<QPoint> at) {
   self.impl().ensure();
   QMenu* menu = self.impl().menu;
   if (!menu) return nil;
+  desktop::CancelPresses();
   const QPoint where = at ? *at : QCursor::pos();
   QAction* chosen = nullptr;
   ++g_popupDepth;

@@ -720,6 +720,7 @@ void Window::ShowModal() {
   if (d.state == Impl::NotBuilt) Construct();
   if (d.state != Impl::Open && d.state != Impl::Building) return;
   auto keep = shared_from_this();
+  desktop::CancelPresses();
   d.modal = true;
   // Qt takes a new modality only at the next show. A window that is already
   // modal stays up: hiding and mapping it again at once leaves it unmapped

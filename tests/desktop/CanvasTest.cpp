@@ -5,11 +5,16 @@
 #include "platform/Text.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/QtAccess.h"
+#include "platform/desktop/Responder.h"
+#include "platform/desktop/Testing.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QImage>
+#include <QMenu>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -22,8 +27,12 @@ public:
   Ref<Canvas> C() const { return ControlNamed<Canvas>("C"); }
   Ref<Canvas> D() const { return ControlNamed<Canvas>("D"); }
 
+  // Run by the press before it answers.
+  std::function<void()> onDown;
+
   bool C_MouseDown(Canvas&, Int32 x, Int32 y) {
     log.push_back("down " + Str(x) + "," + Str(y));
+    if (onDown) onDown();
     return takePress;
   }
   void C_MouseDrag(Canvas&, Int32 x, Int32 y) { log.push_back("drag " + Str(x) + "," + Str(y)); }
@@ -131,6 +140,135 @@ TEST(Canvas, APressWhoseReleaseCannotComeIsCancelledOnce) {
   w->log.clear();
   canvas->Close();
   EXPECT_EQ(w->log, (std::vector<String>{"cancel"}));
+}
+
+// A modal window with one button that closes it.
+class OkWin : public Window {
+protected:
+  void Layout() override {
+    Width(200);
+    Height(80);
+    Frame(MovableModal);
+  }
+  void CreateControls() override {
+    auto ok = New<PushButton>();
+    ok->SetBounds(100, 50, 80, 20);
+    ok->Caption("OK");
+    ok->Action = [this](PushButton&) { Close(); };
+    AddControl("OK", ok);
+  }
+};
+
+class PlainWin : public Window {};
+
+// The release of a taken press goes elsewhere once a box, dialog or menu
+// opens, another window becomes the active one or another widget holds the
+// mouse: the press ends then, not at the canvas's next move.
+TEST(Canvas, APressEndsAsSoonAsSomethingElseTakesItsRelease) {
+  auto w = WindowAccessor<CanvasWin>();
+  w->Show();
+  const Ref<Canvas> canvas = w->C();
+  QWidget* c = W(canvas);
+  QWidget* d = W(w->D());
+  QWindow* top = c->window()->windowHandle();
+  ASSERT_TRUE(top);
+  auto menu = New<MenuItem>();
+  menu->Append(New<MenuItem>("One"));
+  auto other = New<PlainWin>();
+  other->Construct();
+
+  const struct {
+    const char* cause;
+    std::function<void()> act;
+  } causes[] = {
+      {"message box", [] { MsgBox("Only one file at a time for now."); }},
+      {"open dialog",
+       [] {
+         Responder::CancelFileDialog();
+         GetOpenFolderItem("");
+       }},
+      {"colour picker",
+       [] {
+         Responder::CancelColor();
+         Color col;
+         SelectColor(col, "Choose a line color:");
+       }},
+      {"modal window",
+       [] {
+         Responder::PressInNextModal("OK");
+         New<OkWin>()->ShowModal();
+       }},
+      {"pop-up menu",
+       [&] {
+         Responder::DismissPopUp();
+         menu->PopUp();
+       }},
+      // Opened by Qt, not by the layer.
+      {"Qt modal dialog",
+       [] {
+         QDialog dlg;
+         dlg.setModal(true);
+         dlg.show();
+       }},
+      {"Qt menu",
+       [] {
+         QMenu m;
+         m.addAction("x");
+         m.popup(QPoint(0, 0));
+       }},
+      {"another window activated",
+       [&] {
+         Testing::Activate(*other);
+         Testing::Activate(*w);
+       }},
+  };
+  // The press's events, without the focus coming back after a dialog.
+  auto presses = [&] {
+    std::vector<String> out;
+    for (const String& e : w->log)
+      if (e.find("focus") == String::npos) out.push_back(e);
+    w->log.clear();
+    return out;
+  };
+  for (const auto& cause : causes) {
+    SCOPED_TRACE(cause.cause);
+    Testing::Activate(*w);
+    w->log.clear();
+    QTest::mousePress(c, Qt::LeftButton, {}, QPoint(5, 5));
+    cause.act();
+    EXPECT_EQ(presses(), (std::vector<String>{"down 5,5", "cancel"}));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(presses(), std::vector<String>{}) << "the late release belongs to no press";
+
+    // Opened by the press itself, which takes it: the press ends at once.
+    Testing::Activate(*w);
+    w->onDown = cause.act;
+    QTest::mousePress(c, Qt::LeftButton, {}, QPoint(6, 6));
+    w->onDown = nullptr;
+    EXPECT_EQ(presses(), (std::vector<String>{"down 6,6", "cancel"}));
+    QTest::mouseRelease(c, Qt::LeftButton, {}, QPoint(6, 6));
+    EXPECT_EQ(presses(), std::vector<String>{});
+  }
+
+  // Another widget grabs the mouse: the window system's release goes to it.
+  const QPoint at = c->mapTo(c->window(), QPoint(5, 5));
+  QTest::mouseMove(top, at);
+  presses();
+  QTest::mousePress(top, Qt::LeftButton, {}, at);
+  d->grabMouse();
+  QTest::mouseRelease(top, Qt::LeftButton, {}, at);
+  d->releaseMouse();
+  EXPECT_EQ(presses(), (std::vector<String>{"down 5,5", "cancel"}));
+
+  // A press that is not taken has nothing to end; one that is ends as ever.
+  w->log.clear();
+  w->takePress = false;
+  QTest::mousePress(c, Qt::LeftButton, {}, QPoint(5, 5));
+  MsgBox("x");
+  w->takePress = true;
+  QTest::mousePress(top, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(top, Qt::LeftButton, {}, at);
+  EXPECT_EQ(presses(), (std::vector<String>{"down 5,5", "down 5,5", "up 5,5"}));
 }
 
 TEST(Canvas, EnterAndExitEvents) {

@@ -1,6 +1,8 @@
 // The playback loop stepped pass by pass on a fake clock, the loop on its
 // own thread, and the two scroll bars of the span.
 #include "platform/Numbers.h"
+#include "platform/desktop/Responder.h"
+#include "platform/desktop/Testing.h"
 #include "tests/window/CursorFixture.h"
 
 using namespace windowtest;
@@ -102,6 +104,32 @@ TEST_F(CursorTest, PlaybackGoesOnFromTheLastMouseTimeAfterARelease) {
   w->Thread1()->Suspend();
   w->PlaybackPass();
   EXPECT_DOUBLE_EQ(g->CurTime, pressed + 300);
+}
+
+// A box that opens while a graph is held (the menu key of "Open") takes the
+// release: the thread goes on at once, and the time since the press counts as
+// played, as after a release.
+TEST_F(CursorTest, PlaybackGoesOnAsABoxOpensDuringAPressOnAGraph) {
+  auto w = Loaded({"Alpha"});
+  w->Show();
+  FakeInput in;
+  const Ref<Graph> g = w->GSel;
+  const Ref<Window1Thread1> thread = w->Thread1();
+  Play(*w, in);
+  Testing::MousePress(*g, Testing::LeftButton, {}, {200, 10});
+  ASSERT_EQ(thread->State(), Thread::Suspended);
+  const Double pressed = g->CurTime;
+  in.nowMs += 300;
+  w->PCommand("Open", 0);
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{"Only one file at a time for now."});
+  EXPECT_NE(thread->State(), Thread::Suspended);
+  EXPECT_TRUE(RunUntil([&] { return g->CurTime == pressed + 300; })) << g->CurTime;
+
+  // Its late release resumes nothing that another holds.
+  thread->Suspend();
+  Testing::MouseRelease(*g, Testing::LeftButton, {}, {200, 10});
+  EXPECT_EQ(thread->State(), Thread::Suspended);
+  thread->Resume();
 }
 
 TEST_F(CursorTest, PlaybackWaitsForAGraphAndStopsWithoutALog) {

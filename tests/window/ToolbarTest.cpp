@@ -339,6 +339,34 @@ TEST_F(ToolbarWindow, AClickOnEachButtonRunsItsCommand) {
   }
 }
 
+// Play held down while a menu key opens a box: the box takes the release, and
+// the button is drawn at rest once the box is there, not at the next pointer
+// move over the bar.
+TEST_F(ToolbarWindow, AButtonHeldWhileABoxOpensIsDrawnAtRestAndNotClicked) {
+  auto w = Main();
+  w->Show();
+  const Ref<ToolBar> kt = w->KT();
+  Globe::Files.Append(MakeLog("a.csv", {"Alpha"}, 101));
+  kt->Event_Paint(kt->GetGraphics(), {});
+  const Ref<TBButton> play = CellOf(*kt, "Play");
+  Graphics& screen = kt->GetGraphics();
+  auto cell = [&] {
+    std::vector<Color> out;
+    for (Int32 y = play->y; y < play->y + play->Height; ++y)
+      for (Int32 x = play->x; x < play->x + play->Width; ++x) out.push_back(screen.Pixel(x, y));
+    return out;
+  };
+  const std::vector<Color> rest = cell();
+  Testing::MousePress(*kt, Testing::LeftButton, {}, {Centre(*kt, "Play"), 12});
+  ASSERT_FALSE(cell() == rest) << "drawn pressed";
+  w->PCommand("Open", 0);
+  EXPECT_EQ(Responder::Messages(), std::vector<String>{"Only one file at a time for now."});
+  EXPECT_TRUE(cell() == rest);
+  Testing::MouseRelease(*kt, Testing::LeftButton, {}, {Centre(*kt, "Play"), 12});
+  EXPECT_FALSE(Globe::Play) << "the late release is no click";
+  EXPECT_TRUE(cell() == rest);
+}
+
 TEST_F(ToolbarWindow, AMissingPictureGivesABlankIconAndTheBarIsBuiltWhole) {
   fs::remove(bundle.Resources() + "/AHelp.jpg");
   fs::remove(bundle.Resources() + "/Add.jpeg");
