@@ -10,6 +10,7 @@
 #include "platform/FolderItem.h"
 #include "platform/Memory.h"
 #include "platform/desktop/Responder.h"
+#include "platform/desktop/Testing.h"
 #include "platform/desktop/WindowPicture.h"
 #include "tests/support/TempHome.h"
 
@@ -605,4 +606,39 @@ TEST_F(TemplatesTest, APageSavedFromOneLogReappliesToAnotherLog) {
   EXPECT_EQ(count(blue, 76, 233), 0);
   EXPECT_GT(count(blue, 233, 390), 50);
   EXPECT_EQ(count(green, 233, 390), 0);
+}
+
+// "Load Template" after a click in the first page's graph: that page is shown
+// again with its first graph selected, listed in the grid, and an edit in the
+// grid changes that graph, not a graph of the loaded tab.
+TEST_F(TemplatesTest, AfterLoadTemplateTheShownPagesFirstGraphIsSelected) {
+  auto w = Main();
+  SetItems(*w->G(1), {MakeItem("Time", true, 0, 0, 0), MakeItem("RPM", true, 0, 8000, 0xFF0000)});
+  Testing::MouseClick(*w->G(1), Testing::LeftButton, {}, {100, 100});
+  ASSERT_TRUE(w->GSel == w->G(1));
+  Put("Two.tvt", Fixture("two-graphs.tvt"));
+
+  Responder::AnswerFile(Templates() + "/Two.tvt");
+  w->PCommand("OTemp", 0);
+  ASSERT_EQ(w->Tab()->PanelCount(), 2);
+  ASSERT_EQ(w->Tab()->Value(), 0);
+  EXPECT_TRUE(w->GSel == w->G(1));
+  const Ref<DataGrid> grid = w->Grid();
+  ASSERT_EQ(grid->Rows(), 1);
+  EXPECT_EQ(grid->CellText(3, 1), "RPM");
+  const Rect box = grid->CellBounds(1, 1);
+  Testing::MouseClick(*grid, Testing::LeftButton, {}, {box.Left + box.Width / 2, box.Top + box.Height / 2});
+  EXPECT_FALSE(w->G(1)->Items(2)->Active);
+  const Ref<Graph> last = w->G(w->GCount);
+  EXPECT_EQ(last->PanelIndex(), 1);
+  EXPECT_TRUE(last->Items(2)->Active) << "the loaded tab's graph is left alone";
+
+  // From the loaded tab, another load shows that tab again with its first graph.
+  w->Tab()->Value(1);
+  const Ref<Graph> first = w->G(2);
+  EXPECT_TRUE(w->GSel == first);
+  Responder::AnswerFile(Templates() + "/Two.tvt");
+  w->PCommand("OTemp", 0);
+  ASSERT_EQ(w->Tab()->Value(), 1);
+  EXPECT_TRUE(w->GSel == first);
 }
