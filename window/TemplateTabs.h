@@ -34,9 +34,10 @@ public:
   // Opens a template file into a new tab and tells what went wrong; nil file
   // asks with the open dialog.
   void Open(const Ref<FolderItem>& file);
-  // Open without a dialog and without a message, when the page's panels fit
-  // in what is left of the budget (and are taken from it).
-  Opening OpenTab(const Ref<FolderItem>& file, PanelBudget::Budget& budget);
+  // Open without a dialog and without a message, when reading the file and
+  // the page's panels fit in what is left of the budget (the panels are taken
+  // from it). The messages name the file by fileName when one is given.
+  Opening OpenTab(const Ref<FolderItem>& file, PanelBudget::Budget& budget, const String& fileName = String());
   // A new page named as the user types, with a copy of the selected panel.
   void New();
   // Closes the shown page with its panels; with one page, empties its panels.

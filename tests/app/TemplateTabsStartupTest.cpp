@@ -9,6 +9,8 @@
 #include "platform/Memory.h"
 #include "window/Window1.h"
 
+#include <sys/stat.h>
+
 using namespace shelltest;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
@@ -100,9 +102,32 @@ void ListTimes(const String& name, size_t times) {
   ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
 }
 
+// A page of one graph holding the time channel and n - 1 more items.
+String TallPage(Int32 n) {
+  TemplateFile::Page page;
+  TemplateFile::GraphRecord g;
+  for (Int32 i = 0; i < n; ++i) {
+    TemplateFile::ItemRecord item;
+    item.Name = i == 0 ? String("Time") : "Item " + Str(static_cast<Int64>(i));
+    g.Items.Append(item);
+  }
+  page.Graphs.Append(g);
+  String bytes;
+  EXPECT_TRUE(TemplateFile::Encode(page, &bytes));
+  return bytes;
+}
+
+// The item names' bytes of TallPage(n).
+Int64 TallNames(Int32 n) {
+  Int64 names = 4;
+  for (Int32 i = 1; i < n; ++i) names += static_cast<Int64>(("Item " + Str(static_cast<Int64>(i))).size());
+  return names;
+}
+
 class StartupBudgetTest : public ShellTest {
 protected:
   void TearDown() override {
+    PanelBudget::SetStartupBytesForTesting(-1);
     PanelBudget::SetStartupPanelsForTesting(-1);
     SetAvailableMemoryForTesting(-1);
     ShellTest::TearDown();
@@ -176,4 +201,51 @@ TEST_F(StartupBudgetTest, RefusedFilesAreNamedInOneMessage) {
                                                        "Opened."});
   EXPECT_EQ(Window1()->Tab()->PanelCount(), 2);
   EXPECT_EQ(Window1()->Tab()->Caption(1), "Fuel Map");
+}
+
+// What the panels hold counts, and reading their files: one graph of many
+// items listed six times opens until start-up's bytes are taken, with one
+// message.
+TEST_F(StartupBudgetTest, TabsOpenUntilTheStartUpBytesAndOneMessageNamesTheRest) {
+  fs::create_directories(DataFolder() + "/Templates");
+  const String tall = TallPage(2000);
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Tall.tvt", tall));
+  ListTimes("Tall", 6);
+  // One full-height panel of the window (970 x 426) and its 2000 item copies.
+  const Int64 page = PanelBudget::PanelBytes(690, 314, 2000, TallNames(2000));
+  // Room for two pages' panels, less than that and reading the second file,
+  // which is held while its page is built.
+  const Int64 bound = 2 * page + TemplateFile::ReadingBytes(static_cast<Int64>(tall.size())) - 1;
+  PanelBudget::SetStartupBytesForTesting(bound);
+
+  App()->Event_Open();
+  EXPECT_EQ(Responder::Messages(),
+            std::vector<String>{"These Listed Template Tabs Were Not Opened, As Start-Up Gives The Graphs Of The "
+                                "Listed Tabs At Most " +
+                                Str((bound + (1 << 19)) >> 20) + " MB Of Memory: \"Tall\" (5 Times)."});
+  Ref<class Window1> w = Window1();
+  ASSERT_EQ(w->Tab()->PanelCount(), 2);
+  ASSERT_EQ(w->GCount, 2);
+  EXPECT_EQ(w->G(2)->Items.Ubound(), 2000);
+}
+
+// A listed tab's file that links to what is not a template is named as the
+// list names it, not by the link's target.
+TEST_F(StartupBudgetTest, ARefusedLinkIsNamedAsListed) {
+  const std::string templates = DataFolder() + "/Templates";
+  fs::create_directories(templates);
+  ASSERT_TRUE(WriteFile(DataHome() + "/notes.txt", "Interval (ms),RPM\n"));
+  ASSERT_EQ(mkfifo((DataHome() + "/pipe").c_str(), 0600), 0);
+  fs::create_symlink(DataHome() + "/notes.txt", templates + "/Z.tvt");
+  fs::create_symlink(DataHome() + "/pipe", templates + "/P.tvt");
+  PrefsFile::Contents c;
+  c.TabNames = {"Z", "P"};
+  c.Agreed = true;
+  ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
+
+  App()->Event_Open();
+  EXPECT_EQ(Responder::Messages(),
+            std::vector<String>{"The File \"Z.tvt\" Is Not A Template File. It Was Not Opened.\n"
+                                "The File \"P.tvt\" Is Not A Template File. It Was Not Opened."});
+  EXPECT_EQ(Window1()->Tab()->PanelCount(), 1);
 }
