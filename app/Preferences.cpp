@@ -83,8 +83,9 @@ String NotOpenedMessage(const std::vector<String>& refusals, const std::vector<S
 
 // Reopens the listed template tabs, until reading them and their panels would
 // pass what start-up opens or the memory can give; Quit is taken between two
-// tabs. Says in one message which were not opened. False when the program is
-// quitting.
+// tabs. The tabs not tried yet, and those left at the bound, stay in the tab
+// list that a quit writes. Says in one message which were not opened. False
+// when the program is quitting.
 bool OpenListedTabs(const Array<String>& names) {
   const Ref<class Window1> w = Window1();
   const Ref<FolderItem> templates = Globe::TemplateFolder();
@@ -92,6 +93,7 @@ bool OpenListedTabs(const Array<String>& names) {
   const std::vector<String> listed(names.begin(), names.end());
   std::vector<String> refusals, left;
   auto why = PanelBudget::Budget::Over::None;
+  w->HoldListedTabs(listed);
   for (size_t i = 0; i < listed.size(); ++i) {
     const String& name = listed[i];
     if (Ref<FolderItem> t = PrefsFile::TemplateFile(templates, name)) {
@@ -100,9 +102,11 @@ bool OpenListedTabs(const Array<String>& names) {
       if (opened.What == Window1::TemplateOpening::Result::OverBudget) {
         why = opened.Over;
         left.assign(listed.begin() + static_cast<std::ptrdiff_t>(i), listed.end());
+        w->HoldListedTabs(left);
         break;
       }
     }
+    w->HoldListedTabs(std::vector<String>(listed.begin() + static_cast<std::ptrdiff_t>(i) + 1, listed.end()));
     YieldToNextThread();
     // The window's events, Quit among them, between two tabs.
     const Ref<class App> app = App();
@@ -132,9 +136,9 @@ void SavePrefs() {
   c.Height = WinHeight;
   c.Width = WinWidth;
   // Reached through its accessor: on the first run this creates the window.
-  auto tab = Window1()->Tab();
-  for (Int32 i = 1; i <= tab->PanelCount() - 1; ++i) {
-    c.TabNames.Append(tab->Caption(i));
+  // The listed tabs that start-up left unopened keep their places.
+  for (const String& name : Window1()->TemplateTabList()) {
+    c.TabNames.Append(name);
     YieldToNextThread();
   }
   c.Agreed = Agreed;

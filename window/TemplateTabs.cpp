@@ -171,6 +171,24 @@ TemplateTabs::Opening TemplateTabs::OpenTab(const Ref<FolderItem>& source, Panel
   return out;
 }
 
+void TemplateTabs::HoldListed(const std::vector<String>& names) {
+  held_.clear();
+  const Int32 last = w_.Tab()->PanelCount() - 1;
+  for (const String& name : names) held_.push_back({last, name});
+}
+
+Array<String> TemplateTabs::TabList() const {
+  const Ref<TabPanel> tab = w_.Tab();
+  Array<String> out;
+  size_t h = 0;
+  for (Int32 page = 0; page < tab->PanelCount(); ++page) {
+    if (page > 0) out.Append(tab->Caption(page));
+    for (; h < held_.size() && held_[h].After <= page; ++h) out.Append(held_[h].Name);
+  }
+  for (; h < held_.size(); ++h) out.Append(held_[h].Name);
+  return out;
+}
+
 void TemplateTabs::New() {
   Window1Host* host = TheWindow1Host();
   const String name = host ? host->AskName("NewTemp") : String();
@@ -215,6 +233,9 @@ void TemplateTabs::Close() {
     YieldToNextThread();
   }
   tab->Remove(closing);
+  // The held tabs that followed the closed page follow the one before it.
+  for (Held& h : held_)
+    if (h.After >= closing) h.After -= 1;
   for (Int32 i = 1; i <= w_.GCount; ++i) {
     const Ref<Graph> g = w_.G(i);
     if (g->PanelIndex() > closing) g->PanelIndex(g->PanelIndex() - 1);

@@ -4,8 +4,11 @@
 // into a template file, a new page copied from the selected panel, and the
 // shown page closed. The file format lives in commands/TemplateFile.
 #include "commands/PanelBudget.h"
+#include "platform/Array.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
+
+#include <vector>
 
 class FolderItem;
 class Window1;
@@ -43,10 +46,22 @@ public:
   // Closes the shown page with its panels; with one page, empties its panels.
   void Close();
 
+  // Listed template tabs that are not open, held after the last page in
+  // their order (in place of any held before), so that the tab list keeps
+  // them; closing a page moves those that followed it to the page before.
+  void HoldListed(const std::vector<String>& names);
+  // The captions of the template tabs, with the held ones in their places.
+  Array<String> TabList() const;
+
 private:
   // A new, hidden, empty panel on the shown page, counted in GCount, placed
   // as panel k of the page's n before it opens (and draws).
   Ref<Window1G> NewPanel(Double curTime, Int32 k, Int32 n);
 
   class Window1& w_;
+  struct Held {
+    Int32 After;  // the page it follows
+    String Name;
+  };
+  std::vector<Held> held_;
 };

@@ -171,6 +171,12 @@ public:
   // are taken from it); the messages name the file by fileName if given.
   TemplateOpening OpenTemplateTab(const Ref<FolderItem>& file, PanelBudget::Budget& budget,
                                   const String& fileName = String());
+  // Listed template tabs that start-up has not opened, kept in the tab list
+  // after the last page (TemplateTabs::HoldListed).
+  void HoldListedTabs(const std::vector<String>& names);
+  // The template tabs' captions, the held ones in their places: the list
+  // that the preferences keep.
+  Array<String> TemplateTabList() const;
   void ClearTemp();
   void NewTemp();
   // Saves the shown template tab into its file in the template folder when

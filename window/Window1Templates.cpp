@@ -13,6 +13,10 @@ Window1::TemplateOpening Window1::OpenTemplateTab(const Ref<FolderItem>& file, P
   return templates_.OpenTab(file, budget, fileName);
 }
 
+void Window1::HoldListedTabs(const std::vector<String>& names) { templates_.HoldListed(names); }
+
+Array<String> Window1::TemplateTabList() const { return templates_.TabList(); }
+
 void Window1::NewTemp() { templates_.New(); }
 
 void Window1::ClearTemp() { templates_.Close(); }

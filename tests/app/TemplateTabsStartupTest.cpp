@@ -7,6 +7,7 @@
 #include "commands/PanelBudget.h"
 #include "commands/TemplateFile.h"
 #include "platform/Memory.h"
+#include "platform/desktop/Timer.h"
 #include "window/Window1.h"
 
 #include <sys/stat.h>
@@ -124,6 +125,8 @@ Int64 TallNames(Int32 n) {
   return names;
 }
 
+Array<String> ListedAtQuit() { return PrefsFile::Decode(ReadFile(PrefsPath())).Values.TabNames; }
+
 class StartupBudgetTest : public ShellTest {
 protected:
   void TearDown() override {
@@ -160,8 +163,10 @@ TEST_F(StartupBudgetTest, TabsOpenUntilThePanelBoundAndOneMessageNamesTheRest) {
   }
   EXPECT_FALSE(App()->Quitting());
 
+  // The tabs left at the bound stay listed.
   EXPECT_TRUE(w->RequestClose());
-  EXPECT_EQ(PrefsFile::Decode(ReadFile(PrefsPath())).Values.TabNames, (Array<String>{"Wide", "Wide"}));
+  EXPECT_EQ(PrefsFile::Decode(ReadFile(PrefsPath())).Values.TabNames,
+            (Array<String>{"Wide", "Wide", "Wide", "Wide", "Wide"}));
 }
 
 // The memory rule of the importers bounds the panels in all: with room for
@@ -205,7 +210,7 @@ TEST_F(StartupBudgetTest, RefusedFilesAreNamedInOneMessage) {
 
 // What the panels hold counts, and reading their files: one graph of many
 // items listed six times opens until start-up's bytes are taken, with one
-// message.
+// message, and every listed tab stays listed.
 TEST_F(StartupBudgetTest, TabsOpenUntilTheStartUpBytesAndOneMessageNamesTheRest) {
   fs::create_directories(DataFolder() + "/Templates");
   const String tall = TallPage(2000);
@@ -227,6 +232,80 @@ TEST_F(StartupBudgetTest, TabsOpenUntilTheStartUpBytesAndOneMessageNamesTheRest)
   ASSERT_EQ(w->Tab()->PanelCount(), 2);
   ASSERT_EQ(w->GCount, 2);
   EXPECT_EQ(w->G(2)->Items.Ubound(), 2000);
+  EXPECT_TRUE(w->RequestClose());
+  EXPECT_EQ(ListedAtQuit(), (Array<String>{"Tall", "Tall", "Tall", "Tall", "Tall", "Tall"}));
+}
+
+// The tabs left at the bound keep their places in the list among the open
+// ones, also after tabs are closed and made; a missing or damaged file's tab
+// goes.
+TEST_F(StartupBudgetTest, TabsLeftAtTheBoundKeepTheirPlacesInTheList) {
+  const String one = ReadFile(testsupport::Fixture("commands/one-item.tvt"));
+  fs::create_directories(DataFolder() + "/Templates");
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/One.tvt", one));
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Cut.tvt", one.substr(0, one.size() - 4)));
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Tall.tvt", TallPage(2000)));
+  PrefsFile::Contents c;
+  c.TabNames = {"One", "Gone", "Cut", "Two", "Tall", "One"};
+  c.Agreed = true;
+  ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Two.tvt", one));
+  // Room for the small pages, not for the tall one.
+  const Int64 small = PanelBudget::PanelBytes(690, 314, 1, 3) + TemplateFile::ReadingBytes(one.size());
+  ASSERT_LE(2 * small, Int64{5} << 20);
+  ASSERT_GT(2 * small + PanelBudget::PanelBytes(690, 314, 2000, TallNames(2000)), Int64{5} << 20);
+  PanelBudget::SetStartupBytesForTesting(Int64{5} << 20);
+
+  App()->Event_Open();
+  EXPECT_EQ(Responder::Messages(),
+            std::vector<String>{"The Template File \"Cut.tvt\" Is Damaged. It Was Not Opened.\nThese Listed Template "
+                                "Tabs Were Not Opened, As Start-Up Gives The Graphs Of The Listed Tabs At Most 5 MB "
+                                "Of Memory: \"Tall\", \"One\"."});
+  Ref<class Window1> w = Window1();
+  ASSERT_EQ(w->Tab()->PanelCount(), 3);
+  EXPECT_EQ(w->TemplateTabList(), (Array<String>{"One", "Two", "Tall", "One"}));
+
+  // Closing "Two" takes the held ones to the page before; a new tab comes after them.
+  w->Tab()->Value(2);
+  w->ClearTemp();
+  Responder::PressInNextModal("YESBTN", {{"Msg", "New"}});
+  w->NewTemp();
+  EXPECT_EQ(w->TemplateTabList(), (Array<String>{"One", "Tall", "One", "New"}));
+  w->Tab()->Value(1);
+  w->ClearTemp();
+  EXPECT_EQ(w->TemplateTabList(), (Array<String>{"Tall", "One", "New"}));
+  EXPECT_TRUE(w->RequestClose());
+  EXPECT_EQ(ListedAtQuit(), (Array<String>{"Tall", "One", "New"}));
+}
+
+// A quit while start-up opens the listed tabs keeps those not yet opened.
+TEST_F(StartupBudgetTest, AQuitDuringStartUpKeepsTheTabsNotYetOpened) {
+  fs::create_directories(DataFolder() + "/Templates");
+  for (const char* name : {"A", "B", "C"})
+    ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/" + name + ".tvt",
+                          ReadFile(testsupport::Fixture("commands/one-item.tvt"))));
+  PrefsFile::Contents c;
+  c.TabNames = {"A", "B", "C"};
+  c.Agreed = true;
+  ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
+  // Quit, as the menu gives it, once the first tab is open.
+  Ref<Timer> quit = New<Timer>();
+  quit->Action = [&](Timer& t) {
+    for (const auto& win : OpenWindows())
+      if (const auto main = As<class Window1>(win); main && main->Tab()->PanelCount() > 1) {
+        t.Mode(Timer::ModeOff);
+        App()->Quit(0);
+        return;
+      }
+  };
+  quit->Period(0);
+  quit->Mode(Timer::ModeMultiple);
+
+  App()->Event_Open();
+  quit->Mode(Timer::ModeOff);
+  EXPECT_TRUE(App()->Quitting());
+  EXPECT_TRUE(Responder::Messages().empty());
+  EXPECT_EQ(ListedAtQuit(), (Array<String>{"A", "B", "C"}));
 }
 
 // A listed tab's file that links to what is not a template is named as the
