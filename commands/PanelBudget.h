@@ -17,10 +17,9 @@ void SetStartupPanelsForTesting(Int64 panels);
 
 // Bytes that start-up gives the listed template tabs in all, however much the
 // machine could give: their panels with their item copies, and the reading of
-// each file. With the program's own, start-up then stays near 1.1 GB, and
-// within seconds: the copies of 2.6 million items took 3 s (1.2 us an item
-// copy, measured with 8.4 million), the pictures of 150 panels of 1260 x 950
-// about 4 s.
+// each file. With the program's own, start-up then stays near 1.1 GB and
+// within seconds: 72 pages of one graph of 32,767 items opened in 3.5 s
+// (1.06 GB peak), full-height panels of a 1260 x 950 window in 4.4 s (1.1 GB).
 inline constexpr Int64 kStartupBytes = Int64{1} << 30;
 // kStartupBytes, or the figure a test stands in for it (-1: back to it).
 Int64 StartupBytes();
