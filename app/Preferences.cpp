@@ -46,12 +46,15 @@ std::vector<std::pair<String, size_t>> Tally(const std::vector<String>& texts) {
   return out;
 }
 
+String Megabytes(Int64 bytes) { return Str((bytes + (Int64{1} << 19)) >> 20); }
+
 String Times(size_t n) { return n > 1 ? " (" + Str(static_cast<Int64>(n)) + " Times)" : String(); }
 
 // One message for the listed tabs that start-up did not open: each refused
 // file's own sentence (once), then the tabs left when opening stopped.
 String NotOpenedMessage(const std::vector<String>& refusals, const std::vector<String>& left,
                         PanelBudget::Budget::Over why) {
+  using Over = PanelBudget::Budget::Over;
   std::vector<String> lines;
   const auto refused = Tally(refusals);
   for (size_t i = 0; i < refused.size() && i < kListedAtMost; ++i) lines.push_back(refused[i].first);
@@ -59,9 +62,14 @@ String NotOpenedMessage(const std::vector<String>& refusals, const std::vector<S
     lines.push_back("And " + Str(static_cast<Int64>(refused.size() - kListedAtMost)) + " More Files Were Not Opened.");
   if (!left.empty()) {
     String line = "These Listed Template Tabs Were Not Opened, As ";
-    line += why == PanelBudget::Budget::Over::Panels
-                ? "Start-Up Opens At Most " + Str(PanelBudget::StartupPanels()) + " Graphs: "
-                : String("Their Graphs Would Need More Memory Than The Computer Can Give: ");
+    if (why == Over::Panels) {
+      line += "Start-Up Opens At Most " + Str(PanelBudget::StartupPanels()) + " Graphs: ";
+    } else if (why == Over::StartupBytes) {
+      line += "Start-Up Gives The Graphs Of The Listed Tabs At Most " + Megabytes(PanelBudget::StartupBytes()) +
+              " MB Of Memory: ";
+    } else {
+      line += "Their Graphs Would Need More Memory Than The Computer Can Give: ";
+    }
     const auto tabs = Tally(left);
     for (size_t i = 0; i < tabs.size() && i < kListedAtMost; ++i)
       line += (i ? ", \"" : "\"") + tabs[i].first + "\"" + Times(tabs[i].second);
@@ -73,29 +81,32 @@ String NotOpenedMessage(const std::vector<String>& refusals, const std::vector<S
   return text;
 }
 
-// Reopens the listed template tabs, until their panels would pass what
-// start-up opens or the memory can give; Quit is taken between two tabs.
-// Says in one message which were not opened. False when the program is
-// quitting.
+// Reopens the listed template tabs, until reading them and their panels would
+// pass what start-up opens or the memory can give; Quit is taken between two
+// tabs. The tabs not tried yet, and those left at the bound, stay in the tab
+// list that a quit writes. Says in one message which were not opened. False
+// when the program is quitting.
 bool OpenListedTabs(const Array<String>& names) {
   const Ref<class Window1> w = Window1();
   const Ref<FolderItem> templates = Globe::TemplateFolder();
-  PanelBudget::Budget budget(PanelBudget::MemoryBudget(), PanelBudget::StartupPanels());
+  PanelBudget::Budget budget = PanelBudget::StartupBudget();
+  const std::vector<String> listed(names.begin(), names.end());
   std::vector<String> refusals, left;
   auto why = PanelBudget::Budget::Over::None;
-  for (const String& name : names) {
-    if (why != PanelBudget::Budget::Over::None) {
-      left.push_back(name);
-      continue;
-    }
+  w->HoldListedTabs(listed);
+  for (size_t i = 0; i < listed.size(); ++i) {
+    const String& name = listed[i];
     if (Ref<FolderItem> t = PrefsFile::TemplateFile(templates, name)) {
-      const Window1::TemplateOpening opened = w->OpenTemplateTab(t, budget);
+      const Window1::TemplateOpening opened = w->OpenTemplateTab(t, budget, name + ".tvt");
       if (opened.What == Window1::TemplateOpening::Result::Refused) refusals.push_back(opened.Message);
       if (opened.What == Window1::TemplateOpening::Result::OverBudget) {
         why = opened.Over;
-        left.push_back(name);
+        left.assign(listed.begin() + static_cast<std::ptrdiff_t>(i), listed.end());
+        w->HoldListedTabs(left);
+        break;
       }
     }
+    w->HoldListedTabs(std::vector<String>(listed.begin() + static_cast<std::ptrdiff_t>(i) + 1, listed.end()));
     YieldToNextThread();
     // The window's events, Quit among them, between two tabs.
     const Ref<class App> app = App();
@@ -125,9 +136,9 @@ void SavePrefs() {
   c.Height = WinHeight;
   c.Width = WinWidth;
   // Reached through its accessor: on the first run this creates the window.
-  auto tab = Window1()->Tab();
-  for (Int32 i = 1; i <= tab->PanelCount() - 1; ++i) {
-    c.TabNames.Append(tab->Caption(i));
+  // The listed tabs that start-up left unopened keep their places.
+  for (const String& name : Window1()->TemplateTabList()) {
+    c.TabNames.Append(name);
     YieldToNextThread();
   }
   c.Agreed = Agreed;

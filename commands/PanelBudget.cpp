@@ -17,11 +17,16 @@ constexpr Int64 kItemBytes = static_cast<Int64>(sizeof(Item)) + 96;
 constexpr Int64 kMarginShare = 8;
 constexpr Int64 kMarginMin = Int64{64} << 20;
 Int64 g_testStartupPanels = -1;
+Int64 g_testStartupBytes = -1;
 }  // namespace
 
 Int64 StartupPanels() { return g_testStartupPanels >= 0 ? g_testStartupPanels : kStartupPanels; }
 
 void SetStartupPanelsForTesting(Int64 panels) { g_testStartupPanels = panels < 0 ? -1 : panels; }
+
+Int64 StartupBytes() { return g_testStartupBytes >= 0 ? g_testStartupBytes : kStartupBytes; }
+
+void SetStartupBytesForTesting(Int64 bytes) { g_testStartupBytes = bytes < 0 ? -1 : bytes; }
 
 Int64 PanelBytes(Int32 width, Int32 height, Int64 items, Int64 nameBytes) {
   const Int64 pixels = static_cast<Int64>(std::max(width, 0)) * std::max(height, 0);
@@ -37,6 +42,7 @@ Int64 MemoryBudget() {
 Budget::Over Budget::Check(Int64 panels, Int64 bytes) const {
   if (bytes_ >= 0 && usedBytes_ + bytes > bytes_) return Over::Memory;
   if (panels_ >= 0 && usedPanels_ + panels > panels_) return Over::Panels;
+  if (startupBytes_ >= 0 && usedBytes_ + bytes > startupBytes_) return Over::StartupBytes;
   return Over::None;
 }
 }  // namespace PanelBudget

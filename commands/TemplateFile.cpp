@@ -207,7 +207,20 @@ Ref<Item> NewItem(const ItemRecord& record) {
   return item;
 }
 
-Reading Load(const Ref<FolderItem>& file, Boolean* unreadable) {
+Int64 ReadingBytes(Int64 fileBytes) {
+  const Int64 bytes = std::max<Int64>(fileBytes, 0);
+  // A graph record takes 2 of the bytes and an item record at least 23. Held,
+  // a graph record costs more for each of its bytes, so the most is as many
+  // graphs as a count can say and items in the rest. A list grown by doubling
+  // holds up to twice what it keeps; a name too long to be held in place is
+  // held again.
+  const Int64 graphs = std::min<Int64>(bytes / 2, kMaxCount);
+  const Int64 items = (bytes - 2 * graphs) / 23;
+  return 2 * bytes +
+         2 * (graphs * static_cast<Int64>(sizeof(GraphRecord)) + items * static_cast<Int64>(sizeof(ItemRecord)));
+}
+
+Reading Load(const Ref<FolderItem>& file, Boolean* unreadable, const std::function<Boolean(Int64)>& mayRead) {
   *unreadable = true;
   if (!file || !file->Exists() || file->Directory()) return refused("the file cannot be read");
   Ref<BinaryStream> in = file->OpenAsBinaryFile(false);
@@ -215,12 +228,25 @@ Reading Load(const Ref<FolderItem>& file, Boolean* unreadable) {
   const Int64 length = in->Length();
   String bytes = in->Read(std::min<Int64>(length, kHeadBytes));
   // Only a file that begins as a template is read whole.
-  if (HasHead(bytes) && bytes.size() == kHeadBytes) bytes += in->Read(length - in->Position());
+  Int64 reading = 0;
+  if (HasHead(bytes) && bytes.size() == kHeadBytes) {
+    reading = ReadingBytes(length);
+    if (mayRead && !mayRead(reading)) {
+      in->Close();
+      *unreadable = false;
+      Reading r = refused("reading the file would take too much memory", Reading::Status::NotRead);
+      r.ReadingBytes = reading;
+      return r;
+    }
+    bytes += in->Read(length - in->Position());
+  }
   const Boolean failed = in->LastErrorCode() != 0;
   in->Close();
   if (failed) return refused("the file cannot be read");
   *unreadable = false;
-  return Decode(bytes);
+  Reading r = Decode(bytes);
+  r.ReadingBytes = reading;
+  return r;
 }
 
 Boolean Save(const Ref<FolderItem>& file, const Page& page) {

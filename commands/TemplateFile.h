@@ -14,6 +14,7 @@
 #include "platform/Color.h"
 #include "platform/Ref.h"
 
+#include <functional>
 #include <string_view>
 
 class FolderItem;
@@ -57,9 +58,13 @@ Boolean Encode(const Page& page, String* out);
 
 struct Reading {
   // Refused as another kind of file (another head), or as a damaged
-  // template (it ends inside its head or a record).
-  enum class Status { Ok, OtherHead, Damaged };
+  // template (it ends inside its head or a record); or a template left
+  // unread, as reading it would take more than its caller allows.
+  enum class Status { Ok, OtherHead, Damaged, NotRead };
   Status Result = Status::OtherHead;
+  // What reading the file takes (ReadingBytes of its length), for a file
+  // that begins as a template.
+  Int64 ReadingBytes = 0;
   // Why the bytes were refused: another head, or where they end too early.
   String Error;
   Page Value;
@@ -85,9 +90,16 @@ GraphRecord Merged(const GraphRecord& graph);
 ItemRecord RecordOf(const Item& item);
 Ref<Item> NewItem(const ItemRecord& record);
 
+// The most memory that reading a file of that many bytes takes: the bytes and
+// the records that they can hold, with the records' lists grown in steps.
+Int64 ReadingBytes(Int64 fileBytes);
+
 // Reads a file. Nil file, a missing or unreadable one: *unreadable is set and
 // the result is refused. A file with another head is not read past the head.
-Reading Load(const Ref<FolderItem>& file, Boolean* unreadable);
+// A file that begins as a template is read whole only when mayRead (if given)
+// allows what that takes; else the result is NotRead.
+Reading Load(const Ref<FolderItem>& file, Boolean* unreadable,
+             const std::function<Boolean(Int64 readingBytes)>& mayRead = {});
 // Writes the page into the file through a temporary file renamed over it, so
 // a failure keeps the old file. False when nothing could be written.
 Boolean Save(const Ref<FolderItem>& file, const Page& page);

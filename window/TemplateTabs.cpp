@@ -22,12 +22,14 @@ String RefusalMessage(const TemplateFile::Reading& r, const String& fileName) {
 
 String Megabytes(Int64 bytes) { return Str(static_cast<Int64>(static_cast<Double>(bytes) / 1048576.0 + 0.5)); }
 
-// Why a page was not opened: its panels would take more memory than there is.
+// Why a page was not opened: reading it or its panels would take more memory
+// than there is. Graphs below 0: the file was not read.
 String TooLargeMessage(const String& fileName, Int32 graphs, Int64 bytes) {
   const Int64 free = AvailableMemory();
-  return "The Template File \"" + fileName + "\" Needs About " + Megabytes(bytes) + " MB Of Memory For Its " +
-         Str(static_cast<Int64>(graphs)) + " Graphs, More Than The Computer Can Give" +
-         (free >= 0 ? " (" + Megabytes(free) + " MB Free)" : String()) + ". It Was Not Opened.";
+  return "The Template File \"" + fileName + "\" Needs About " + Megabytes(bytes) + " MB Of Memory" +
+         (graphs >= 0 ? " For Its " + Str(static_cast<Int64>(graphs)) + " Graphs" : String()) +
+         ", More Than The Computer Can Give" + (free >= 0 ? " (" + Megabytes(free) + " MB Free)" : String()) +
+         ". It Was Not Opened.";
 }
 
 // The graphs of the shown page in the order of their numbers, each with all
@@ -104,11 +106,22 @@ void TemplateTabs::Open(const Ref<FolderItem>& file) {
   if (!opened.Message.empty()) MsgBox(opened.Message);
 }
 
-TemplateTabs::Opening TemplateTabs::OpenTab(const Ref<FolderItem>& source, PanelBudget::Budget& budget) {
+TemplateTabs::Opening TemplateTabs::OpenTab(const Ref<FolderItem>& source, PanelBudget::Budget& budget,
+                                            const String& fileName) {
   Opening out;
   Boolean unreadable = false;
-  const TemplateFile::Reading r = TemplateFile::Load(source, &unreadable);
+  // A file too large to read is not read at all.
+  const TemplateFile::Reading r = TemplateFile::Load(source, &unreadable, [&](Int64 reading) {
+    out.Over = budget.Check(0, reading);
+    return out.Over == PanelBudget::Budget::Over::None;
+  });
   if (unreadable) return out;
+  const String name = fileName.empty() ? source->Name() : fileName;
+  if (r.Result == TemplateFile::Reading::Status::NotRead) {
+    out.What = Opening::Result::OverBudget;
+    out.Message = TooLargeMessage(name, -1, r.ReadingBytes);
+    return out;
+  }
 
   const Ref<TabPanel> tab = w_.Tab();
   Int32 back = 0;
@@ -122,10 +135,11 @@ TemplateTabs::Opening TemplateTabs::OpenTab(const Ref<FolderItem>& source, Panel
       for (const TemplateFile::ItemRecord& item : record.Items) names += static_cast<Int64>(item.Name.size());
       bytes += PanelBudget::PanelBytes(size.Width, size.Height, record.Items.Count(), names);
     }
-    out.Over = budget.Check(n, bytes);
+    // The records read are held while the panels are built.
+    out.Over = budget.Check(n, bytes + r.ReadingBytes);
     if (out.Over != PanelBudget::Budget::Over::None) {
       out.What = Opening::Result::OverBudget;
-      out.Message = TooLargeMessage(source->Name(), n, bytes);
+      out.Message = TooLargeMessage(name, n, bytes + r.ReadingBytes);
       return out;
     }
     budget.Take(n, bytes);
@@ -150,10 +164,28 @@ TemplateTabs::Opening TemplateTabs::OpenTab(const Ref<FolderItem>& source, Panel
   w_.ResizeGraphs();
   if (!r.Ok()) {
     out.What = Opening::Result::Refused;
-    out.Message = RefusalMessage(r, source->Name());
+    out.Message = RefusalMessage(r, name);
     return out;
   }
   out.What = Opening::Result::Opened;
+  return out;
+}
+
+void TemplateTabs::HoldListed(const std::vector<String>& names) {
+  held_.clear();
+  const Int32 last = w_.Tab()->PanelCount() - 1;
+  for (const String& name : names) held_.push_back({last, name});
+}
+
+Array<String> TemplateTabs::TabList() const {
+  const Ref<TabPanel> tab = w_.Tab();
+  Array<String> out;
+  size_t h = 0;
+  for (Int32 page = 0; page < tab->PanelCount(); ++page) {
+    if (page > 0) out.Append(tab->Caption(page));
+    for (; h < held_.size() && held_[h].After <= page; ++h) out.Append(held_[h].Name);
+  }
+  for (; h < held_.size(); ++h) out.Append(held_[h].Name);
   return out;
 }
 
@@ -201,6 +233,9 @@ void TemplateTabs::Close() {
     YieldToNextThread();
   }
   tab->Remove(closing);
+  // The held tabs that followed the closed page follow the one before it.
+  for (Held& h : held_)
+    if (h.After >= closing) h.After -= 1;
   for (Int32 i = 1; i <= w_.GCount; ++i) {
     const Ref<Graph> g = w_.G(i);
     if (g->PanelIndex() > closing) g->PanelIndex(g->PanelIndex() - 1);

@@ -4,8 +4,11 @@
 // into a template file, a new page copied from the selected panel, and the
 // shown page closed. The file format lives in commands/TemplateFile.
 #include "commands/PanelBudget.h"
+#include "platform/Array.h"
 #include "platform/Ref.h"
 #include "platform/Text.h"
+
+#include <vector>
 
 class FolderItem;
 class Window1;
@@ -34,13 +37,21 @@ public:
   // Opens a template file into a new tab and tells what went wrong; nil file
   // asks with the open dialog.
   void Open(const Ref<FolderItem>& file);
-  // Open without a dialog and without a message, when the page's panels fit
-  // in what is left of the budget (and are taken from it).
-  Opening OpenTab(const Ref<FolderItem>& file, PanelBudget::Budget& budget);
+  // Open without a dialog and without a message, when reading the file and
+  // the page's panels fit in what is left of the budget (the panels are taken
+  // from it). The messages name the file by fileName when one is given.
+  Opening OpenTab(const Ref<FolderItem>& file, PanelBudget::Budget& budget, const String& fileName = String());
   // A new page named as the user types, with a copy of the selected panel.
   void New();
   // Closes the shown page with its panels; with one page, empties its panels.
   void Close();
+
+  // Listed template tabs that are not open, held after the last page in
+  // their order (in place of any held before), so that the tab list keeps
+  // them; closing a page moves those that followed it to the page before.
+  void HoldListed(const std::vector<String>& names);
+  // The captions of the template tabs, with the held ones in their places.
+  Array<String> TabList() const;
 
 private:
   // A new, hidden, empty panel on the shown page, counted in GCount, placed
@@ -48,4 +59,9 @@ private:
   Ref<Window1G> NewPanel(Double curTime, Int32 k, Int32 n);
 
   class Window1& w_;
+  struct Held {
+    Int32 After;  // the page it follows
+    String Name;
+  };
+  std::vector<Held> held_;
 };

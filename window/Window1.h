@@ -166,9 +166,17 @@ public:
   void SaveTemp(const Ref<FolderItem>& file);
   void OpenTemp(const Ref<FolderItem>& file);
   using TemplateOpening = TemplateTabs::Opening;
-  // OpenTemp of a file without a dialog and without a message, when the
-  // page's panels fit in what is left of the budget (and are taken from it).
-  TemplateOpening OpenTemplateTab(const Ref<FolderItem>& file, PanelBudget::Budget& budget);
+  // OpenTemp of a file without a dialog and without a message, when reading
+  // it and the page's panels fit in what is left of the budget (the panels
+  // are taken from it); the messages name the file by fileName if given.
+  TemplateOpening OpenTemplateTab(const Ref<FolderItem>& file, PanelBudget::Budget& budget,
+                                  const String& fileName = String());
+  // Listed template tabs that start-up has not opened, kept in the tab list
+  // after the last page (TemplateTabs::HoldListed).
+  void HoldListedTabs(const std::vector<String>& names);
+  // The template tabs' captions, the held ones in their places: the list
+  // that the preferences keep.
+  Array<String> TemplateTabList() const;
   void ClearTemp();
   void NewTemp();
   // Saves the shown template tab into its file in the template folder when

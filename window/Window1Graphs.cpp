@@ -59,6 +59,8 @@ void Window1::Tab_Change(TabPanel&) {
       if (first) {
         first = false;
         g->SetFocus();
+        // A panel that had the focus already raises no GotFocus.
+        if (GSel != g) G_GotFocus(*g);
       }
     }
     YieldToNextThread();

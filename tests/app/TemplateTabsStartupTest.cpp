@@ -7,7 +7,10 @@
 #include "commands/PanelBudget.h"
 #include "commands/TemplateFile.h"
 #include "platform/Memory.h"
+#include "platform/desktop/Timer.h"
 #include "window/Window1.h"
+
+#include <sys/stat.h>
 
 using namespace shelltest;
 using testsupport::ReadFile;
@@ -100,9 +103,34 @@ void ListTimes(const String& name, size_t times) {
   ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
 }
 
+// A page of one graph holding the time channel and n - 1 more items.
+String TallPage(Int32 n) {
+  TemplateFile::Page page;
+  TemplateFile::GraphRecord g;
+  for (Int32 i = 0; i < n; ++i) {
+    TemplateFile::ItemRecord item;
+    item.Name = i == 0 ? String("Time") : "Item " + Str(static_cast<Int64>(i));
+    g.Items.Append(item);
+  }
+  page.Graphs.Append(g);
+  String bytes;
+  EXPECT_TRUE(TemplateFile::Encode(page, &bytes));
+  return bytes;
+}
+
+// The item names' bytes of TallPage(n).
+Int64 TallNames(Int32 n) {
+  Int64 names = 4;
+  for (Int32 i = 1; i < n; ++i) names += static_cast<Int64>(("Item " + Str(static_cast<Int64>(i))).size());
+  return names;
+}
+
+Array<String> ListedAtQuit() { return PrefsFile::Decode(ReadFile(PrefsPath())).Values.TabNames; }
+
 class StartupBudgetTest : public ShellTest {
 protected:
   void TearDown() override {
+    PanelBudget::SetStartupBytesForTesting(-1);
     PanelBudget::SetStartupPanelsForTesting(-1);
     SetAvailableMemoryForTesting(-1);
     ShellTest::TearDown();
@@ -135,8 +163,10 @@ TEST_F(StartupBudgetTest, TabsOpenUntilThePanelBoundAndOneMessageNamesTheRest) {
   }
   EXPECT_FALSE(App()->Quitting());
 
+  // The tabs left at the bound stay listed.
   EXPECT_TRUE(w->RequestClose());
-  EXPECT_EQ(PrefsFile::Decode(ReadFile(PrefsPath())).Values.TabNames, (Array<String>{"Wide", "Wide"}));
+  EXPECT_EQ(PrefsFile::Decode(ReadFile(PrefsPath())).Values.TabNames,
+            (Array<String>{"Wide", "Wide", "Wide", "Wide", "Wide"}));
 }
 
 // The memory rule of the importers bounds the panels in all: with room for
@@ -176,4 +206,125 @@ TEST_F(StartupBudgetTest, RefusedFilesAreNamedInOneMessage) {
                                                        "Opened."});
   EXPECT_EQ(Window1()->Tab()->PanelCount(), 2);
   EXPECT_EQ(Window1()->Tab()->Caption(1), "Fuel Map");
+}
+
+// What the panels hold counts, and reading their files: one graph of many
+// items listed six times opens until start-up's bytes are taken, with one
+// message, and every listed tab stays listed.
+TEST_F(StartupBudgetTest, TabsOpenUntilTheStartUpBytesAndOneMessageNamesTheRest) {
+  fs::create_directories(DataFolder() + "/Templates");
+  const String tall = TallPage(2000);
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Tall.tvt", tall));
+  ListTimes("Tall", 6);
+  // One full-height panel of the window (970 x 426) and its 2000 item copies.
+  const Int64 page = PanelBudget::PanelBytes(690, 314, 2000, TallNames(2000));
+  // Room for two pages' panels, less than that and reading the second file,
+  // which is held while its page is built.
+  const Int64 bound = 2 * page + TemplateFile::ReadingBytes(static_cast<Int64>(tall.size())) - 1;
+  PanelBudget::SetStartupBytesForTesting(bound);
+
+  App()->Event_Open();
+  EXPECT_EQ(Responder::Messages(),
+            std::vector<String>{"These Listed Template Tabs Were Not Opened, As Start-Up Gives The Graphs Of The "
+                                "Listed Tabs At Most " +
+                                Str((bound + (1 << 19)) >> 20) + " MB Of Memory: \"Tall\" (5 Times)."});
+  Ref<class Window1> w = Window1();
+  ASSERT_EQ(w->Tab()->PanelCount(), 2);
+  ASSERT_EQ(w->GCount, 2);
+  EXPECT_EQ(w->G(2)->Items.Ubound(), 2000);
+  EXPECT_TRUE(w->RequestClose());
+  EXPECT_EQ(ListedAtQuit(), (Array<String>{"Tall", "Tall", "Tall", "Tall", "Tall", "Tall"}));
+}
+
+// The tabs left at the bound keep their places in the list among the open
+// ones, also after tabs are closed and made; a missing or damaged file's tab
+// goes.
+TEST_F(StartupBudgetTest, TabsLeftAtTheBoundKeepTheirPlacesInTheList) {
+  const String one = ReadFile(testsupport::Fixture("commands/one-item.tvt"));
+  fs::create_directories(DataFolder() + "/Templates");
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/One.tvt", one));
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Cut.tvt", one.substr(0, one.size() - 4)));
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Tall.tvt", TallPage(2000)));
+  PrefsFile::Contents c;
+  c.TabNames = {"One", "Gone", "Cut", "Two", "Tall", "One"};
+  c.Agreed = true;
+  ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Two.tvt", one));
+  // Room for the small pages, not for the tall one.
+  const Int64 small = PanelBudget::PanelBytes(690, 314, 1, 3) + TemplateFile::ReadingBytes(one.size());
+  ASSERT_LE(2 * small, Int64{5} << 20);
+  ASSERT_GT(2 * small + PanelBudget::PanelBytes(690, 314, 2000, TallNames(2000)), Int64{5} << 20);
+  PanelBudget::SetStartupBytesForTesting(Int64{5} << 20);
+
+  App()->Event_Open();
+  EXPECT_EQ(Responder::Messages(),
+            std::vector<String>{"The Template File \"Cut.tvt\" Is Damaged. It Was Not Opened.\nThese Listed Template "
+                                "Tabs Were Not Opened, As Start-Up Gives The Graphs Of The Listed Tabs At Most 5 MB "
+                                "Of Memory: \"Tall\", \"One\"."});
+  Ref<class Window1> w = Window1();
+  ASSERT_EQ(w->Tab()->PanelCount(), 3);
+  EXPECT_EQ(w->TemplateTabList(), (Array<String>{"One", "Two", "Tall", "One"}));
+
+  // Closing "Two" takes the held ones to the page before; a new tab comes after them.
+  w->Tab()->Value(2);
+  w->ClearTemp();
+  Responder::PressInNextModal("YESBTN", {{"Msg", "New"}});
+  w->NewTemp();
+  EXPECT_EQ(w->TemplateTabList(), (Array<String>{"One", "Tall", "One", "New"}));
+  w->Tab()->Value(1);
+  w->ClearTemp();
+  EXPECT_EQ(w->TemplateTabList(), (Array<String>{"Tall", "One", "New"}));
+  EXPECT_TRUE(w->RequestClose());
+  EXPECT_EQ(ListedAtQuit(), (Array<String>{"Tall", "One", "New"}));
+}
+
+// A quit while start-up opens the listed tabs keeps those not yet opened.
+TEST_F(StartupBudgetTest, AQuitDuringStartUpKeepsTheTabsNotYetOpened) {
+  fs::create_directories(DataFolder() + "/Templates");
+  for (const char* name : {"A", "B", "C"})
+    ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/" + name + ".tvt",
+                          ReadFile(testsupport::Fixture("commands/one-item.tvt"))));
+  PrefsFile::Contents c;
+  c.TabNames = {"A", "B", "C"};
+  c.Agreed = true;
+  ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
+  // Quit, as the menu gives it, once the first tab is open.
+  Ref<Timer> quit = New<Timer>();
+  quit->Action = [&](Timer& t) {
+    for (const auto& win : OpenWindows())
+      if (const auto main = As<class Window1>(win); main && main->Tab()->PanelCount() > 1) {
+        t.Mode(Timer::ModeOff);
+        App()->Quit(0);
+        return;
+      }
+  };
+  quit->Period(0);
+  quit->Mode(Timer::ModeMultiple);
+
+  App()->Event_Open();
+  quit->Mode(Timer::ModeOff);
+  EXPECT_TRUE(App()->Quitting());
+  EXPECT_TRUE(Responder::Messages().empty());
+  EXPECT_EQ(ListedAtQuit(), (Array<String>{"A", "B", "C"}));
+}
+
+// A listed tab's file that links to what is not a template is named as the
+// list names it, not by the link's target.
+TEST_F(StartupBudgetTest, ARefusedLinkIsNamedAsListed) {
+  const std::string templates = DataFolder() + "/Templates";
+  fs::create_directories(templates);
+  ASSERT_TRUE(WriteFile(DataHome() + "/notes.txt", "Interval (ms),RPM\n"));
+  ASSERT_EQ(mkfifo((DataHome() + "/pipe").c_str(), 0600), 0);
+  fs::create_symlink(DataHome() + "/notes.txt", templates + "/Z.tvt");
+  fs::create_symlink(DataHome() + "/pipe", templates + "/P.tvt");
+  PrefsFile::Contents c;
+  c.TabNames = {"Z", "P"};
+  c.Agreed = true;
+  ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
+
+  App()->Event_Open();
+  EXPECT_EQ(Responder::Messages(),
+            std::vector<String>{"The File \"Z.tvt\" Is Not A Template File. It Was Not Opened.\n"
+                                "The File \"P.tvt\" Is Not A Template File. It Was Not Opened."});
+  EXPECT_EQ(Window1()->Tab()->PanelCount(), 1);
 }

@@ -53,3 +53,29 @@ TEST(PanelBudget, ABudgetTakesPagesUntilTheNextWouldPassEitherLimit) {
 }
 
 }  // namespace
+
+// Start-up's own bound on bytes stands beside the machine's memory, whichever
+// is lower; the machine's is named first.
+TEST(PanelBudget, StartUpBoundsTheBytesWhateverTheMachineCouldGive) {
+  using Over = Budget::Over;
+  Budget b(10000, 100, 1000);
+  EXPECT_EQ(b.Check(1, 1000), Over::None);
+  EXPECT_EQ(b.Check(1, 1001), Over::StartupBytes);
+  EXPECT_EQ(b.Check(1, 10001), Over::Memory);
+  EXPECT_EQ(b.Check(101, 10), Over::Panels);
+  b.Take(1, 900);
+  EXPECT_EQ(b.Check(0, 101), Over::StartupBytes);
+  EXPECT_EQ(b.Check(0, 100), Over::None);
+
+  SetAvailableMemoryForTesting(Int64{64} << 30);
+  const Budget startup = PanelBudget::StartupBudget();
+  EXPECT_EQ(startup.StartupBytes(), PanelBudget::kStartupBytes);
+  EXPECT_EQ(startup.Panels(), PanelBudget::kStartupPanels);
+  EXPECT_EQ(startup.Check(1, PanelBudget::kStartupBytes + 1), Over::StartupBytes);
+  EXPECT_EQ(PanelBudget::PageBudget().Check(1, PanelBudget::kStartupBytes + 1), Over::None);
+  PanelBudget::SetStartupBytesForTesting(5);
+  EXPECT_EQ(PanelBudget::StartupBudget().StartupBytes(), 5);
+  PanelBudget::SetStartupBytesForTesting(-1);
+  EXPECT_EQ(PanelBudget::StartupBytes(), PanelBudget::kStartupBytes);
+  SetAvailableMemoryForTesting(-1);
+}

@@ -300,3 +300,40 @@ TEST(TemplateCodec, LoadTellsAnUnreadableFileFromARefusedOne) {
   EXPECT_TRUE(r.Ok());
   EXPECT_EQ(r.Value, Decode(Fixture("two-graphs.tvt")).Value);
 }
+
+// A template is read whole only when its caller allows what reading it takes,
+// which follows the file's length; a file of another head is never weighed.
+TEST(TemplateCodec, LoadAsksBeforeReadingATemplateWhole) {
+  const std::string dir = testsupport::FreshDir("weighed");
+  const String two = Fixture("two-graphs.tvt");
+  testsupport::WriteFile(dir + "/two.tvt", two);
+  testsupport::WriteFile(dir + "/text.tvt", String(4096, 'x'));
+  Boolean unreadable = true;
+  std::vector<Int64> asked;
+  const auto refuse = [&](Int64 bytes) {
+    asked.push_back(bytes);
+    return false;
+  };
+  Reading r = Load(New<FolderItem>(dir + "/two.tvt"), &unreadable, refuse);
+  EXPECT_FALSE(unreadable);
+  EXPECT_EQ(r.Result, Reading::Status::NotRead);
+  EXPECT_TRUE(r.Value.Graphs.Empty());
+  EXPECT_EQ(asked, std::vector<Int64>{ReadingBytes(static_cast<Int64>(two.size()))});
+  EXPECT_EQ(r.ReadingBytes, asked[0]);
+
+  r = Load(New<FolderItem>(dir + "/text.tvt"), &unreadable, refuse);
+  EXPECT_EQ(r.Result, Reading::Status::OtherHead);
+  EXPECT_EQ(asked.size(), 1u) << "another head is not weighed";
+
+  r = Load(New<FolderItem>(dir + "/two.tvt"), &unreadable, [](Int64) { return true; });
+  EXPECT_TRUE(r.Ok());
+  EXPECT_EQ(r.Value, Decode(two).Value);
+  EXPECT_EQ(r.ReadingBytes, ReadingBytes(static_cast<Int64>(two.size())));
+
+  // What reading holds: at least the bytes and a record for every item they
+  // can hold.
+  EXPECT_EQ(ReadingBytes(0), 0);
+  EXPECT_EQ(ReadingBytes(-5), 0);
+  EXPECT_GE(ReadingBytes(23 * 1000), 23 * 1000 + 1000 * static_cast<Int64>(sizeof(ItemRecord)));
+  EXPECT_LT(ReadingBytes(Int64{1} << 20), Int64{10} << 20);
+}

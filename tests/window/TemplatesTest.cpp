@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <limits>
 
+#include "commands/PanelBudget.h"
 #include "commands/TemplateFile.h"
 #include "platform/FolderItem.h"
 #include "platform/Memory.h"
 #include "platform/desktop/Responder.h"
+#include "platform/desktop/Testing.h"
 #include "platform/desktop/WindowPicture.h"
 #include "tests/support/DeviceNode.h"
 #include "tests/support/TempHome.h"
@@ -620,4 +622,84 @@ TEST_F(TemplatesTest, APageSavedFromOneLogReappliesToAnotherLog) {
   EXPECT_EQ(count(blue, 76, 233), 0);
   EXPECT_GT(count(blue, 233, 390), 50);
   EXPECT_EQ(count(green, 233, 390), 0);
+}
+
+// "Load Template" after a click in the first page's graph: that page is shown
+// again with its first graph selected, listed in the grid, and an edit in the
+// grid changes that graph, not a graph of the loaded tab.
+TEST_F(TemplatesTest, AfterLoadTemplateTheShownPagesFirstGraphIsSelected) {
+  auto w = Main();
+  SetItems(*w->G(1), {MakeItem("Time", true, 0, 0, 0), MakeItem("RPM", true, 0, 8000, 0xFF0000)});
+  Testing::MouseClick(*w->G(1), Testing::LeftButton, {}, {100, 100});
+  ASSERT_TRUE(w->GSel == w->G(1));
+  Put("Two.tvt", Fixture("two-graphs.tvt"));
+
+  Responder::AnswerFile(Templates() + "/Two.tvt");
+  w->PCommand("OTemp", 0);
+  ASSERT_EQ(w->Tab()->PanelCount(), 2);
+  ASSERT_EQ(w->Tab()->Value(), 0);
+  EXPECT_TRUE(w->GSel == w->G(1));
+  const Ref<DataGrid> grid = w->Grid();
+  ASSERT_EQ(grid->Rows(), 1);
+  EXPECT_EQ(grid->CellText(3, 1), "RPM");
+  const Rect box = grid->CellBounds(1, 1);
+  Testing::MouseClick(*grid, Testing::LeftButton, {}, {box.Left + box.Width / 2, box.Top + box.Height / 2});
+  EXPECT_FALSE(w->G(1)->Items(2)->Active);
+  const Ref<Graph> last = w->G(w->GCount);
+  EXPECT_EQ(last->PanelIndex(), 1);
+  EXPECT_TRUE(last->Items(2)->Active) << "the loaded tab's graph is left alone";
+
+  // From the loaded tab, another load shows that tab again with its first graph.
+  w->Tab()->Value(1);
+  const Ref<Graph> first = w->G(2);
+  EXPECT_TRUE(w->GSel == first);
+  Responder::AnswerFile(Templates() + "/Two.tvt");
+  w->PCommand("OTemp", 0);
+  ASSERT_EQ(w->Tab()->Value(), 1);
+  EXPECT_TRUE(w->GSel == first);
+}
+
+// The refusal gives what the page needs: its panels at the size the page
+// gives them, and reading the file.
+TEST_F(TemplatesTest, ARefusedPageIsGivenWhatItNeeds) {
+  auto w = Main();
+  TemplateFile::Page page;
+  for (Int32 i = 0; i < 2000; ++i) {
+    TemplateFile::GraphRecord g;
+    for (const char* name : {"Time", "RPM"}) g.Items.Append(TemplateFile::ItemRecord{name, true, 0, 0, {}, 0});
+    page.Graphs.Append(g);
+  }
+  String bytes;
+  ASSERT_TRUE(TemplateFile::Encode(page, &bytes));
+  Put("many.tvt", bytes);
+  // 690 x 1 pixels a panel in the window's 970 x 426.
+  const Int64 need = 2000 * PanelBudget::PanelBytes(w->Scroll()->Width() - 2, 1, 2, 7) +
+                     TemplateFile::ReadingBytes(static_cast<Int64>(bytes.size()));
+  ASSERT_GT(need, Int64{20} << 20);
+  SetAvailableMemoryForTesting((Int64{64} << 20) + (Int64{10} << 20));
+  w->OpenTemp(In("many.tvt"));
+  SetAvailableMemoryForTesting(-1);
+  EXPECT_EQ(w->Tab()->PanelCount(), 1);
+  EXPECT_EQ(Responder::Messages(),
+            std::vector<String>{"The Template File \"many.tvt\" Needs About " + Str((need + (1 << 19)) >> 20) +
+                                " MB Of Memory For Its 2000 Graphs, More Than The Computer Can Give (74 MB Free). It "
+                                "Was Not Opened."});
+}
+
+// A template too large to read within the memory is not read, and says what
+// reading it needs.
+TEST_F(TemplatesTest, ATemplateTooLargeToReadIsNotRead) {
+  auto w = Main();
+  String huge("\x06TVTEMP\x01\x00\x01\x7F\xFF", 12);
+  huge += String(1 << 20, '\0');
+  Put("huge.tvt", huge);
+  const Int64 reading = TemplateFile::ReadingBytes(static_cast<Int64>(huge.size()));
+  SetAvailableMemoryForTesting((Int64{64} << 20) + (Int64{1} << 20));
+  w->OpenTemp(In("huge.tvt"));
+  SetAvailableMemoryForTesting(-1);
+  EXPECT_EQ(w->Tab()->PanelCount(), 1);
+  EXPECT_EQ(w->GCount, 1);
+  EXPECT_EQ(Responder::Messages(),
+            std::vector<String>{"The Template File \"huge.tvt\" Needs About " + Str((reading + (1 << 19)) >> 20) +
+                                " MB Of Memory, More Than The Computer Can Give (65 MB Free). It Was Not Opened."});
 }
