@@ -3,12 +3,13 @@
 #include "commands/TemplateFile.h"
 #include "model/Globe.h"
 #include "platform/FolderItem.h"
-#include "platform/Memory.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
 #include "platform/desktop/Dialogs.h"
 #include "window/Window1.h"
 #include "window/Window1Host.h"
+
+#include <algorithm>
 
 namespace {
 const char* const kWriteError = "An Error Occurred While Writing The Template File.";
@@ -20,17 +21,26 @@ String RefusalMessage(const TemplateFile::Reading& r, const String& fileName) {
   return "The Template File \"" + fileName + "\" Is Damaged. It Was Not Opened.";
 }
 
-String Megabytes(Int64 bytes) { return Str(static_cast<Int64>(static_cast<Double>(bytes) / 1048576.0 + 0.5)); }
+// Whole megabytes, rounded up or down.
+String Megabytes(Int64 bytes, bool up) {
+  const Int64 mb = bytes >> 20;
+  return Str(up && (bytes & ((Int64{1} << 20) - 1)) ? mb + 1 : mb);
+}
 
 // Why a page was not opened: reading it or its panels would take more memory
-// than there is. Graphs below 0: the file was not read.
-String TooLargeMessage(const String& fileName, Int32 graphs, Int64 bytes) {
-  const Int64 free = AvailableMemory();
-  return "The Template File \"" + fileName + "\" Needs About " + Megabytes(bytes) + " MB Of Memory" +
-         (graphs >= 0 ? " For Its " + Str(static_cast<Int64>(graphs)) + " Graphs" : String()) +
-         ", More Than The Computer Can Give" + (free >= 0 ? " (" + Megabytes(free) + " MB Free)" : String()) +
+// than the page may have (room; below 0 when the machine does not say).
+// Graphs below 0: the file was not read. The need is named rounded up, to at
+// least 1 MB, and the room rounded down, so the need named is the larger.
+String TooLargeMessage(const String& fileName, Int32 graphs, Int64 bytes, Int64 room) {
+  return "The Template File \"" + fileName + "\" Needs About " + Megabytes(std::max<Int64>(bytes, 1), true) +
+         " MB Of Memory" + (graphs >= 0 ? " For Its " + Str(static_cast<Int64>(graphs)) + " Graphs" : String()) +
+         ", More Than The Computer Can Give" +
+         (room >= 0 ? " (" + Megabytes(std::max<Int64>(room, 0), false) + " MB Free)" : String()) +
          ". It Was Not Opened.";
 }
+
+// What is left of a budget's memory; -1 when it has no memory limit.
+Int64 Room(const PanelBudget::Budget& budget) { return budget.Bytes() >= 0 ? budget.Bytes() - budget.UsedBytes() : -1; }
 
 // The graphs of the shown page in the order of their numbers, each with all
 // its items.
@@ -119,7 +129,7 @@ TemplateTabs::Opening TemplateTabs::OpenTab(const Ref<FolderItem>& source, Panel
   const String name = fileName.empty() ? source->Name() : fileName;
   if (r.Result == TemplateFile::Reading::Status::NotRead) {
     out.What = Opening::Result::OverBudget;
-    out.Message = TooLargeMessage(name, -1, r.ReadingBytes);
+    out.Message = TooLargeMessage(name, -1, r.ReadingBytes, Room(budget));
     return out;
   }
 
@@ -139,7 +149,7 @@ TemplateTabs::Opening TemplateTabs::OpenTab(const Ref<FolderItem>& source, Panel
     out.Over = budget.Check(n, bytes + r.ReadingBytes);
     if (out.Over != PanelBudget::Budget::Over::None) {
       out.What = Opening::Result::OverBudget;
-      out.Message = TooLargeMessage(name, n, bytes + r.ReadingBytes);
+      out.Message = TooLargeMessage(name, n, bytes + r.ReadingBytes, Room(budget));
       return out;
     }
     budget.Take(n, bytes);

@@ -434,7 +434,7 @@ TEST_F(TemplatesTest, APageBeyondTheMemoryIsNotOpened) {
   ASSERT_EQ(Responder::Messages().size(), 1u);
   EXPECT_EQ(Responder::Messages()[0].rfind("The Template File \"many.tvt\" Needs About ", 0), 0u)
       << Responder::Messages()[0];
-  EXPECT_NE(Responder::Messages()[0].find(" MB Of Memory For Its 32767 Graphs, More Than The Computer Can Give (164 MB "
+  EXPECT_NE(Responder::Messages()[0].find(" MB Of Memory For Its 32767 Graphs, More Than The Computer Can Give (100 MB "
                                           "Free). It Was Not Opened."),
             String::npos)
       << Responder::Messages()[0];
@@ -681,8 +681,8 @@ TEST_F(TemplatesTest, ARefusedPageIsGivenWhatItNeeds) {
   SetAvailableMemoryForTesting(-1);
   EXPECT_EQ(w->Tab()->PanelCount(), 1);
   EXPECT_EQ(Responder::Messages(),
-            std::vector<String>{"The Template File \"many.tvt\" Needs About " + Str((need + (1 << 19)) >> 20) +
-                                " MB Of Memory For Its 2000 Graphs, More Than The Computer Can Give (74 MB Free). It "
+            std::vector<String>{"The Template File \"many.tvt\" Needs About " + Str((need + (1 << 20) - 1) >> 20) +
+                                " MB Of Memory For Its 2000 Graphs, More Than The Computer Can Give (10 MB Free). It "
                                 "Was Not Opened."});
 }
 
@@ -700,6 +700,6 @@ TEST_F(TemplatesTest, ATemplateTooLargeToReadIsNotRead) {
   EXPECT_EQ(w->Tab()->PanelCount(), 1);
   EXPECT_EQ(w->GCount, 1);
   EXPECT_EQ(Responder::Messages(),
-            std::vector<String>{"The Template File \"huge.tvt\" Needs About " + Str((reading + (1 << 19)) >> 20) +
-                                " MB Of Memory, More Than The Computer Can Give (65 MB Free). It Was Not Opened."});
+            std::vector<String>{"The Template File \"huge.tvt\" Needs About " + Str((reading + (1 << 20) - 1) >> 20) +
+                                " MB Of Memory, More Than The Computer Can Give (1 MB Free). It Was Not Opened."});
 }
