@@ -109,8 +109,10 @@ bool Frame::Affords(size_t items, size_t lines, size_t channels, size_t nameByte
   if (memoryAvailable_ < 0) return true;
   const Double added =
       static_cast<Double>(channels) * kChannelCost + static_cast<Double>(nameBytes) * static_cast<Double>(kNameCopies);
+  // The line's buffer doubles as it grows: the one it replaces is held
+  // beside it while the line moves over.
   const Double need = static_cast<Double>(items) * static_cast<Double>(lines) * sizeof(Double) + channelsCost_ + added +
-                      static_cast<Double>(buf_.Capacity());
+                      1.5 * static_cast<Double>(buf_.Capacity());
   if (need <= static_cast<Double>(memoryBudget_)) {
     channelsCost_ += added;
     return true;
