@@ -243,7 +243,7 @@ bool Extremes(const Double* y, Int64 n, Double& mn, Double& mx) {
   constexpr Double inf = std::numeric_limits<Double>::infinity();
   V2 lo0 = {inf, inf}, lo1 = lo0, lo2 = lo0, lo3 = lo0;
   V2 hi0 = -lo0, hi1 = hi0, hi2 = hi0, hi3 = hi0;
-  M2 gap = {0, 0};
+  M2 nan = {0, 0};
   Int64 i = 0;
   for (; i + 8 <= n; i += 8) {
     V2 a, b, c, d;
@@ -259,9 +259,7 @@ bool Extremes(const Double* y, Int64 n, Double& mn, Double& mx) {
     hi1 = b > hi1 ? b : hi1;
     hi2 = c > hi2 ? c : hi2;
     hi3 = d > hi3 ? d : hi3;
-    // x - x is 0 for a finite x and NaN for the others.
-    const V2 da = a - a, db = b - b, dc = c - c, dd = d - d;
-    gap |= (da != da) | (db != db) | (dc != dc) | (dd != dd);
+    nan |= (a != a) | (b != b) | (c != c) | (d != d);
   }
   lo0 = lo0 < lo1 ? lo0 : lo1;
   lo2 = lo2 < lo3 ? lo2 : lo3;
@@ -271,16 +269,17 @@ bool Extremes(const Double* y, Int64 n, Double& mn, Double& mx) {
   hi0 = hi0 > hi2 ? hi0 : hi2;
   Double l = std::min(lo0[0], lo0[1]);
   Double h = std::max(hi0[0], hi0[1]);
-  bool anyGap = (gap[0] | gap[1]) != 0;
+  bool anyNaN = (nan[0] | nan[1]) != 0;
   for (; i < n; ++i) {
     const Double v = y[i];
     l = v < l ? v : l;
     h = v > h ? v : h;
-    anyGap |= !Drawable(v);
+    anyNaN |= v != v;
   }
   mn = l;
   mx = h;
-  return anyGap;
+  // An infinity is among the extremes when there is one.
+  return anyNaN || l == -inf || h == inf;
 }
 }  // namespace
 
