@@ -37,12 +37,20 @@ bool SplitData(std::string_view line, size_t columns, const std::vector<Column>&
   if (timeEnd == end) return false;
   *timeField = std::string_view(p, static_cast<size_t>(timeEnd - p));
   p = timeEnd;
-  size_t j = 0;
-  for (size_t k = 0; k < columns; ++k) {
-    ++p;
-    if (j < named.size() && named[j].Field == k) values[j++] = ReadField(p, end, '\t');
-    else p = FieldEnd(p, end, '\t');
-    if (p == end) return false;  // too few fields
+  if (named.size() == columns) {
+    for (size_t k = 0; k < columns; ++k) {
+      ++p;
+      values[k] = ReadField(p, end, '\t');
+      if (p == end) return false;  // too few fields
+    }
+  } else {
+    size_t j = 0;
+    for (size_t k = 0; k < columns; ++k) {
+      ++p;
+      if (j < named.size() && named[j].Field == k) values[j++] = ReadField(p, end, '\t');
+      else p = FieldEnd(p, end, '\t');
+      if (p == end) return false;
+    }
   }
   // p stands on the TAB before the last field, which must be the line's last.
   return !std::memchr(p + 1, '\t', static_cast<size_t>(end - p - 1));
