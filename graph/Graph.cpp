@@ -8,6 +8,7 @@
 #include "platform/Workers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_set>
 #include <utility>
 
@@ -43,6 +44,17 @@ bool FillStatistics(Item& l) {
   }
   l.StatsTaken = true;
   return true;
+}
+
+// The range of a log item's finite samples: its statistics where they are
+// finite, so that a channel holding an infinity still gets a scale.
+void FiniteRange(Item& l, Double* lo, Double* hi) {
+  *lo = l.FMin;
+  *hi = l.FMax;
+  if (std::isfinite(*lo) && std::isfinite(*hi)) return;
+  if (!HasFigures(l)) l.TakeValStats();
+  if (!std::isfinite(*lo)) *lo = l.ValStats.FiniteMin;
+  if (!std::isfinite(*hi)) *hi = l.ValStats.FiniteMax;
 }
 
 // Channels of this many samples in all have their statistics taken on the
@@ -135,8 +147,10 @@ void Graph::AddShownItem(Item& g, const LogView& logs) {
     if (at != 0) {
       const Ref<Item> l = f.Items(at);
       FillStatistics(*l);
-      if (l->FMin < g.FMin) g.FMin = l->FMin;
-      if (l->FMax > g.FMax) g.FMax = l->FMax;
+      Double lo, hi;
+      FiniteRange(*l, &lo, &hi);
+      if (lo < g.FMin) g.FMin = lo;
+      if (hi > g.FMax) g.FMax = hi;
       const Ref<LineLayer> layer = ThePlot->addLineLayer(ChartData::Shared(l, l->FVals), g.Col, "", 0);
       layer->setLineWidth(1);
       if (g.Min == 0 && g.Max == 0) g.ax->setLinearScale(g.FMin, g.FMax, 0, 0);
@@ -158,8 +172,10 @@ void Graph::WidenHiddenItem(Item& g, const LogView& logs) {
       if (i > f.Items.Ubound()) break;
       const Ref<Item> l = f.Items(i);
       if (l && l->Name == g.Name && FillStatistics(*l)) {
-        if (l->FMin < g.FMin) g.FMin = l->FMin;
-        if (l->FMax > g.FMax) g.FMax = l->FMax;
+        Double lo, hi;
+        FiniteRange(*l, &lo, &hi);
+        if (lo < g.FMin) g.FMin = lo;
+        if (hi > g.FMax) g.FMax = hi;
       }
       YieldToNextThread();
     }

@@ -12,9 +12,12 @@ Ref<File> g_building;
 
 // What a channel costs besides its samples and its name, at the peak of its
 // import: the item, its handle and list entries, its empty filter list, and
-// its share of the header line's buffer and of the list's growth (measured:
-// 540 to 620 bytes a channel for logs of a million channels and more).
+// its share of the list's growth (measured: 540 to 620 bytes a channel for
+// logs of a million channels and more).
 constexpr size_t kChannelCost = 620;
+// A channel's name is held by its item, by a graph's copy of the item and by
+// the grid's row that lists it.
+constexpr size_t kNameCopies = 3;
 // Of the memory the machine can give, this share stays for everything else.
 constexpr Int64 kMarginShare = 8;
 constexpr Int64 kMarginMin = Int64{64} << 20;
@@ -104,9 +107,16 @@ Frame::~Frame() {
 bool Frame::Affords(size_t items, size_t lines, size_t channels, size_t nameBytes) {
   if (failed_) return false;
   if (memoryAvailable_ < 0) return true;
-  const Double need = static_cast<Double>(items) * static_cast<Double>(lines) * sizeof(Double) +
-                      static_cast<Double>(channels) * kChannelCost + static_cast<Double>(nameBytes);
-  if (need <= static_cast<Double>(memoryBudget_)) return true;
+  const Double added =
+      static_cast<Double>(channels) * kChannelCost + static_cast<Double>(nameBytes) * static_cast<Double>(kNameCopies);
+  // The line's buffer doubles as it grows: the one it replaces is held
+  // beside it while the line moves over.
+  const Double need = static_cast<Double>(items) * static_cast<Double>(lines) * sizeof(Double) + channelsCost_ + added +
+                      1.5 * static_cast<Double>(buf_.Capacity());
+  if (need <= static_cast<Double>(memoryBudget_)) {
+    channelsCost_ += added;
+    return true;
+  }
   Fail(MemoryMessage(need, memoryAvailable_));
   return false;
 }
@@ -120,7 +130,7 @@ void Frame::AppendChannel(const Ref<Item>& item, size_t more) {
   file_->Items.Append(item);
 }
 
-bool Frame::TakeHeader(size_t channels, size_t lineBytes) {
+bool Frame::TakeHeader(size_t channels, size_t nameBytes) {
   // All padding zeros together stay within the text's size in bytes.
   if (DataLines() > 0 && channels > padBudget_ / DataLines()) {
     if (dropped_ == 0) droppedAt_ = lines_;
@@ -129,7 +139,7 @@ bool Frame::TakeHeader(size_t channels, size_t lineBytes) {
     return false;
   }
   const size_t items = static_cast<size_t>(file_->Items.Ubound()) + channels;
-  if (!Affords(items, DataLines() + LinesAfterHeader(items), channels, lineBytes)) return false;
+  if (!Affords(items, DataLines() + LinesAfterHeader(items), channels, nameBytes)) return false;
   ++headers_;
   headerItems_ = items;
   return true;

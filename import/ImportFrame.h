@@ -24,6 +24,7 @@ enum class LineEnd { LF, CRLF };
 class Buffer {
 public:
   char* Data() { return p_.get(); }
+  size_t Capacity() const { return cap_; }
   // Room for n bytes, the `keep` bytes at `from` (inside the buffer) moved
   // to its start.
   char* Make(size_t n, const char* from = nullptr, size_t keep = 0) {
@@ -146,8 +147,10 @@ public:
 
   // Whether a log of `items` items (the time channel included) of `lines`
   // samples each, with `channels` channels still to make whose names take
-  // nameBytes, fits in the memory the machine can give. When not, the import
-  // fails with a message and reads no further.
+  // nameBytes, fits in the memory the machine can give, beside the channels
+  // made so far and the buffer that holds the line being read. When it fits,
+  // those channels count from then on; when not, the import fails with a
+  // message and reads no further.
   bool Affords(size_t items, size_t lines, size_t channels = 0, size_t nameBytes = 0);
   // The text's line ends, plus one: no item holds more samples.
   size_t LineBound() const { return lineBound_; }
@@ -155,13 +158,13 @@ public:
   // the text. A channel that appears after data lines were read gets a 0 for
   // each of them, so every item holds as many samples as the time channel.
   void AddChannel(const Ref<Item>& item) { AppendChannel(item, lineBound_); }
-  // Whether the header line being read, of lineBytes bytes, that names
-  // `channels` channels is taken (then each comes with AddHeaderChannel): not
+  // Whether the header line being read, that names `channels` channels whose
+  // names take nameBytes, is taken (then each comes with AddHeaderChannel): not
   // when its channels cannot be padded, so that a damaged log cannot make the
   // import's memory grow with the square of its size (the line is left out
   // and the user told), nor when they would not fit in memory (the import
   // fails). A line taken is neither data nor skipped.
-  bool TakeHeader(size_t channels, size_t lineBytes);
+  bool TakeHeader(size_t channels, size_t nameBytes);
   // The same as AddChannel for a channel of the header line taken: a data
   // line there has a separator or line end per item, so the text from the
   // header on holds at most (its bytes / items) more data lines.
@@ -227,6 +230,7 @@ private:
   size_t headerItems_ = 0;  // the log's items with those of the header line taken
   Int64 dropped_ = 0, droppedChannels_ = 0, droppedAt_ = 0;
   Int64 memoryBudget_ = 0;      // bytes a log may take; below 0 none fits
+  Double channelsCost_ = 0;     // what the channels that Affords let in cost besides their samples
   Int64 memoryAvailable_ = -1;  // -1: no bound known
   String message_;
   bool owns_ = false;      // this import set ImportRunning

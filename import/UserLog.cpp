@@ -116,8 +116,14 @@ private:
 
   // Every field from 2 on names one channel after its last ".".
   void Header(std::string_view line) {
-    const size_t channels = static_cast<size_t>(std::count(line.begin(), line.end(), ','));
-    if (!frame_.TakeHeader(channels, line.size())) return;
+    size_t channels = 0, nameBytes = 0;
+    for (size_t k = line.find(',') + 1, comma;; k = comma + 1) {
+      comma = std::min(line.find(',', k), line.size());
+      ++channels;
+      nameBytes += LastPart(line.substr(k, comma - k), '.').size();
+      if (comma == line.size()) break;
+    }
+    if (!frame_.TakeHeader(channels, nameBytes)) return;
     dataSinceHeader_ = false;
     size_t start = line.find(',') + 1;
     for (;;) {

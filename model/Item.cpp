@@ -13,6 +13,8 @@ void Item::TakeValStats() {
   ValStats.Min = s.Min;
   ValStats.Avg = s.Avg;
   ValStats.Max = s.Max;
+  ValStats.FiniteMin = s.FiniteMin;
+  ValStats.FiniteMax = s.FiniteMax;
   ValStats.Of = v.data();
   ValStats.Count = v.Count();
   ValStats.Valid = true;

@@ -39,6 +39,7 @@ public:
     Boolean Valid = false;
     const Double* Of = nullptr;  // the samples they were taken of
     Int64 Count = 0;
+    Double FiniteMin = 0, FiniteMax = 0;  // the range of the finite samples
   } ValStats;
   // Takes ValStats of all the samples in Vals.
   void TakeValStats();

@@ -1,6 +1,7 @@
 #include "platform/Statistics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 SampleStats TakeStatistics(const Double* v, Int64 n) {
@@ -45,5 +46,18 @@ SampleStats TakeStatistics(const Double* v, Int64 n) {
   s.Min = mn;
   s.Max = mx;
   s.Avg = sum / static_cast<Double>(count);
+  s.FiniteMin = mn;
+  s.FiniteMax = mx;
+  if (std::isfinite(mn) && std::isfinite(mx)) return s;
+  // An infinity among the samples: a second pass, for such channels only.
+  Double lo = inf, hi = -inf;
+  for (i = 0; i < n; ++i) {
+    const Double x = v[i];
+    if (!std::isfinite(x)) continue;
+    lo = x < lo ? x : lo;
+    hi = x > hi ? x : hi;
+  }
+  s.FiniteMin = lo <= hi ? lo : 0;
+  s.FiniteMax = lo <= hi ? hi : 0;
   return s;
 }

@@ -433,6 +433,18 @@ Int32 Len(std::string_view s) {
   return n;
 }
 
+std::string_view LeadingChars(std::string_view s, size_t maxChars) {
+  const size_t cap = std::min(s.size(), maxChars > s.size() / 4 ? s.size() : maxChars * 4);
+  size_t chars = 0;
+  for (size_t i = 0; i < cap; ++i)
+    if (!isContinuation(static_cast<unsigned char>(s[i])) && chars++ == maxChars) return s.substr(0, i);
+  if (cap == s.size()) return s;
+  // At the byte bound: back to the start of the character that it cuts.
+  size_t end = cap;
+  for (int k = 0; k < 3 && end > 0 && isContinuation(static_cast<unsigned char>(s[end])); ++k) --end;
+  return s.substr(0, isContinuation(static_cast<unsigned char>(s[end])) ? cap : end);
+}
+
 String LeftB(std::string_view s, Int32 n) {
   if (n <= 0) return {};
   return String(s.substr(0, static_cast<size_t>(n)));

@@ -41,6 +41,11 @@ Int32 InStr(Int32 start, std::string_view s, std::string_view find);
 
 Int32 LenB(std::string_view s);
 Int32 Len(std::string_view s);
+// The first maxChars characters of s, at most 4 bytes each: a UTF-8
+// character is never cut in two; a run of bytes that make no character is
+// cut at the byte bound.
+std::string_view LeadingChars(std::string_view s, size_t maxChars);
+
 String LeftB(std::string_view s, Int32 n);
 String RightB(std::string_view s, Int32 n);
 String MidB(std::string_view s, Int32 start);

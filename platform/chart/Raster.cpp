@@ -136,7 +136,8 @@ void Canvas32::Segment(const Line& line, Int32 x0, Int32 y0, Int32 x1, Int32 y1)
 }
 
 namespace {
-// True when x never falls (and holds no NaN): its columns then come in order.
+// True when x never falls and every sample can be drawn: its columns then
+// come in order.
 bool Ascending(const Double* x, Int64 n) {
   constexpr Int64 kChunk = 4096;
   for (Int64 i = 0; i + 1 < n; i += kChunk) {
@@ -145,7 +146,8 @@ bool Ascending(const Double* x, Int64 n) {
     for (Int64 j = i; j < end; ++j) bad |= !(x[j] <= x[j + 1]);
     if (bad) return false;
   }
-  return n == 0 || x[0] == x[0];
+  constexpr Double inf = std::numeric_limits<Double>::infinity();
+  return n == 0 || (x[0] > -inf && x[n - 1] < inf);
 }
 }  // namespace
 
@@ -184,7 +186,7 @@ std::vector<Run> FindRuns(const AxisMap& xm, const Double* x, Int64 n) {
     // cuts in two is joined again.
     const size_t parts = static_cast<size_t>((n + kRunPart - 1) / kRunPart);
     std::vector<std::vector<Run>> found(parts);
-    std::atomic<bool> ascending{x[0] == x[0]};
+    std::atomic<bool> ascending{Drawable(x[0])};
     workers::ForEach(parts, [&](size_t k, size_t) {
       const Int64 from = static_cast<Int64>(k) * kRunPart, to = std::min(n, from + kRunPart);
       if (!Ascending(x + from, std::min(n, to + 1) - from)) ascending = false;
@@ -203,10 +205,10 @@ std::vector<Run> FindRuns(const AxisMap& xm, const Double* x, Int64 n) {
     GallopRuns(xm, x, 0, n, runs);
     return runs;
   }
-  Int32 col = x[0] != x[0] ? kInvalid : xm.Pixel(x[0]);
+  Int32 col = !Drawable(x[0]) ? kInvalid : xm.Pixel(x[0]);
   Int64 begin = 0;
   for (Int64 i = 1; i < n; ++i) {
-    const Int32 c = x[i] != x[i] ? kInvalid : xm.Pixel(x[i]);
+    const Int32 c = !Drawable(x[i]) ? kInvalid : xm.Pixel(x[i]);
     if (c != col) {
       runs.push_back(Run{col, begin, i});
       col = c;
@@ -222,7 +224,7 @@ void DrawEverySegment(Canvas32& c, const Line& line, const AxisMap& xm, const Ax
   bool prevValid = false;
   Int32 px = 0, py = 0;
   for (Int64 i = 0; i < n; ++i) {
-    const bool valid = x[i] == x[i] && y[i] == y[i];
+    const bool valid = Drawable(x[i]) && Drawable(y[i]);
     const Int32 cx = valid ? xm.Pixel(x[i]) : 0, cy = valid ? ym.Pixel(y[i]) : 0;
     if (valid && prevValid) c.Segment(line, px, py, cx, cy);
     prevValid = valid;
@@ -232,7 +234,8 @@ void DrawEverySegment(Canvas32& c, const Line& line, const AxisMap& xm, const Ax
 }
 
 namespace {
-// Lowest and highest sample, NaN left out; tells whether a NaN was seen.
+// Lowest and highest sample, NaN left out; tells whether a sample that
+// cannot be drawn (NaN or infinite) was seen.
 // Eight lanes at a time: this loop is the cost of drawing a long line.
 bool Extremes(const Double* y, Int64 n, Double& mn, Double& mx) {
   typedef Double V2 __attribute__((vector_size(16)));
@@ -275,7 +278,8 @@ bool Extremes(const Double* y, Int64 n, Double& mn, Double& mx) {
   }
   mn = l;
   mx = h;
-  return anyNaN;
+  // An infinity is among the extremes when there is one.
+  return anyNaN || l == -inf || h == inf;
 }
 }  // namespace
 
@@ -285,7 +289,7 @@ void FindExtremes(const std::vector<Run>& runs, size_t from, size_t to, const Do
     if (run.Begin >= n || run.Column == kInvalid) continue;
     const Int64 end = std::min(run.End, n);
     RunExtremes& e = out[r];
-    e.NaN = Extremes(y + run.Begin, end - run.Begin, e.Min, e.Max);
+    e.Gap = Extremes(y + run.Begin, end - run.Begin, e.Min, e.Max);
   }
 }
 
@@ -303,23 +307,23 @@ void DrawByColumns(Canvas32& c, const Line& line, const AxisMap& ym, const std::
     }
     const Int32 col = run.Column;
     const Double first = y[run.Begin], last = y[end - 1];
-    if (prevValid && first == first) c.Segment(line, prevCol, prevRow, col, ym.Pixel(first));
+    if (prevValid && Drawable(first)) c.Segment(line, prevCol, prevRow, col, ym.Pixel(first));
     Double mn, mx;
-    bool nan;
+    bool gap;
     if (extremes) {
       mn = extremes[r].Min;
       mx = extremes[r].Max;
-      nan = extremes[r].NaN;
+      gap = extremes[r].Gap;
     } else {
-      nan = Extremes(y + run.Begin, end - run.Begin, mn, mx);
+      gap = Extremes(y + run.Begin, end - run.Begin, mn, mx);
     }
-    if (!nan) {
+    if (!gap) {
       if (end - run.Begin >= 2) c.Vertical(line, col, ym.Pixel(mn), ym.Pixel(mx));
     } else {
       for (Int64 i = run.Begin; i + 1 < end; ++i)
-        if (y[i] == y[i] && y[i + 1] == y[i + 1]) c.Vertical(line, col, ym.Pixel(y[i]), ym.Pixel(y[i + 1]));
+        if (Drawable(y[i]) && Drawable(y[i + 1])) c.Vertical(line, col, ym.Pixel(y[i]), ym.Pixel(y[i + 1]));
     }
-    prevValid = last == last;
+    prevValid = Drawable(last);
     prevCol = col;
     prevRow = prevValid ? ym.Pixel(last) : 0;
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The chart's renderer: value-to-pixel maps and aliased lines on 32-bit pixels.
 // Samples are mapped to whole pixels first; a line is then the union of the
-// segments between consecutive valid samples (a NaN breaks the line).
+// segments between consecutive valid samples (a NaN or an infinity, in x or
+// in y, breaks the line).
 #include "platform/chart/Chart.h"
 
 #include <cmath>
@@ -16,20 +17,23 @@ constexpr Double kFar = 268435456.0;  // 2^28
 
 // A linear map of an axis's scale onto `pixels` pixels from `first`: the low
 // end of the scale at the first pixel, the high end at the last (for a y axis
-// the low end at the bottom). An empty or unusable scale maps to the start.
+// the low end at the bottom). An empty or unusable scale maps to the start. A
+// scale whose span overflows (-1e308 to 1e308) is mapped in halved values.
 class AxisMap {
 public:
   AxisMap(Double lo, Double hi, Int32 first, Int32 pixels, bool downward)
       : lo_(lo), first_(first), down_(downward), last_(first + std::max(pixels, 1) - 1) {
-    const Double span = hi - lo;
+    if (std::isfinite(lo) && std::isfinite(hi) && !std::isfinite(hi - lo)) scale_ = 0.5;
+    const Double span = hi * scale_ - lo * scale_;
     if (std::isfinite(lo) && std::isfinite(span) && span != 0 && pixels > 1)
       k_ = static_cast<Double>(pixels - 1) / span;
     else if (!std::isfinite(lo)) lo_ = 0;
+    loScaled_ = lo_ * scale_;
   }
   bool IsNaN(Double v) const { return v != v; }
   // Only for values that are not NaN.
   Int32 Pixel(Double v) const {
-    Double t = (v - lo_) * k_;
+    Double t = (v * scale_ - loScaled_) * k_;
     if (t != t) t = 0;  // infinity times an empty scale
     t = std::floor(std::clamp(t, -kFar, kFar) + 0.5);
     const Int32 d = static_cast<Int32>(t);
@@ -38,7 +42,7 @@ public:
   Double Value(Int32 pixel) const {
     if (k_ == 0) return lo_;
     const Double d = down_ ? static_cast<Double>(last_) - pixel : static_cast<Double>(pixel) - first_;
-    return lo_ + d / k_;
+    return (loScaled_ + d / k_) / scale_;
   }
 
 private:
@@ -47,7 +51,12 @@ private:
   bool down_;
   Int32 last_;
   Double k_ = 0;
+  Double scale_ = 1;  // values are mapped times this
+  Double loScaled_ = 0;
 };
+
+// A sample that can be drawn: not NaN and not infinite.
+inline bool Drawable(Double v) { return v - v == 0; }
 
 struct Line {
   UInt32 Pixel;
@@ -94,7 +103,7 @@ void CopyColumns(const UInt32* scratch, const ChartRect& area, const ChartPixels
                  Int32 toRow = 2147483647);
 
 // Consecutive samples that fall into one pixel column [Begin, End); Column is
-// kInvalid for samples whose x is NaN.
+// kInvalid for samples whose x cannot be drawn.
 struct Run {
   Int32 Column;
   Int64 Begin, End;
@@ -108,10 +117,10 @@ std::vector<Run> FindRuns(const AxisMap& xm, const Double* x, Int64 n);
 void DrawEverySegment(Canvas32& c, const Line& line, const AxisMap& xm, const AxisMap& ym, const Double* x,
                       const Double* y, Int64 n);
 // The lowest and highest sample of a run (NaN left out), and whether it holds
-// a NaN.
+// a sample that cannot be drawn (NaN or infinite).
 struct RunExtremes {
   Double Min = 0, Max = 0;
-  bool NaN = false;
+  bool Gap = false;
 };
 // The extremes of runs [from, to) of the first n samples of y, into out (as
 // many entries as runs).

@@ -89,7 +89,7 @@ void RectControl::Enabled(Boolean b) {
 
 void RectControl::HelpTag(const String& s) {
   helpTag_ = s;
-  if (impl_->widget) impl_->widget->setToolTip(ToQString(s));
+  if (impl_->widget) impl_->widget->setToolTip(ToShownQString(s));
 }
 
 void RectControl::TabIndex(Int32 i) { tabIndex_ = i; }
@@ -204,7 +204,7 @@ void RectControl::ApplyToWidget() {
   QWidget* w = impl_->widget;
   if (!w) return;
   w->setEnabled(enabled_);
-  w->setToolTip(ToQString(helpTag_));
+  w->setToolTip(ToShownQString(helpTag_));
   applyTabStop(w, tabStop_);
   ApplyFont();
   UpdateGeometry();

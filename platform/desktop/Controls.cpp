@@ -58,7 +58,7 @@ PushButton::~PushButton() = default;
 
 void PushButton::Caption(const String& s) {
   caption_ = s;
-  if (auto* b = static_cast<QPushButton*>(widget())) b->setText(ToQString(s));
+  if (auto* b = static_cast<QPushButton*>(widget())) b->setText(ToShownQString(s));
 }
 void PushButton::Default(Boolean b) {
   default_ = b;
@@ -84,7 +84,7 @@ void PushButton::ApplyToWidget() {
   RectControl::ApplyToWidget();
   auto* b = static_cast<QPushButton*>(widget());
   if (!b) return;
-  b->setText(ToQString(caption_));
+  b->setText(ToShownQString(caption_));
   b->setDefault(default_);
 }
 
@@ -96,7 +96,7 @@ BevelButton::~BevelButton() = default;
 
 void BevelButton::Caption(const String& s) {
   caption_ = s;
-  if (auto* b = static_cast<QPushButton*>(widget())) b->setText(ToQString(s));
+  if (auto* b = static_cast<QPushButton*>(widget())) b->setText(ToShownQString(s));
 }
 void BevelButton::CaptionAlign(Int32 a) {
   captionAlign_ = a;
@@ -155,7 +155,7 @@ void BevelButton::ApplyToWidget() {
   auto* b = static_cast<QPushButton*>(widget());
   if (!b) return;
   RectControl::ApplyToWidget();
-  b->setText(ToQString(caption_));
+  b->setText(ToShownQString(caption_));
   b->setCheckable(buttonType_ != PushType);
   b->setChecked(value_);
   ApplyFocusPolicy(acceptFocus_);
@@ -177,7 +177,7 @@ Label::~Label() = default;
 
 void Label::Text(const String& s) {
   text_ = s;
-  if (auto* l = static_cast<QLabel*>(widget())) l->setText(ToQString(s));
+  if (auto* l = static_cast<QLabel*>(widget())) l->setText(ToShownQString(s));
 }
 void Label::TextAlign(Int32 a) {
   align_ = a;
@@ -202,7 +202,7 @@ void Label::ApplyToWidget() {
   auto* l = static_cast<QLabel*>(widget());
   if (!l) return;
   RectControl::ApplyToWidget();
-  l->setText(ToQString(text_));
+  l->setText(ToShownQString(text_));
   l->setWordWrap(multiline_);
   l->setAlignment(textAlignment(align_) | (multiline_ ? Qt::AlignTop : Qt::AlignVCenter));
   setTextColor(l, QPalette::WindowText, textColor_);
@@ -243,7 +243,7 @@ void TextField::LimitText(Int32 n) {
 }
 void TextField::CueText(const String& s) {
   cueText_ = s;
-  if (auto* e = static_cast<QLineEdit*>(widget())) e->setPlaceholderText(ToQString(s));
+  if (auto* e = static_cast<QLineEdit*>(widget())) e->setPlaceholderText(ToShownQString(s));
 }
 void TextField::Border(Boolean b) {
   border_ = b;
@@ -279,7 +279,7 @@ void TextField::ApplyToWidget() {
   e->setEchoMode(password_ ? QLineEdit::Password : QLineEdit::Normal);
   e->setAlignment(textAlignment(alignment_) | Qt::AlignVCenter);
   e->setMaxLength(limitText_ > 0 ? limitText_ : 32767);
-  e->setPlaceholderText(ToQString(cueText_));
+  e->setPlaceholderText(ToShownQString(cueText_));
   e->setFrame(border_);
   QPalette pal = e->palette();
   pal.setColor(QPalette::Text, ToQColor(textColor_));
@@ -526,7 +526,7 @@ String TabPanel::Caption(Int32 page) const {
 void TabPanel::Caption(Int32 page, const String& s) {
   if (page < 0 || page >= PanelCount()) throw OutOfBoundsException();
   captions_[static_cast<size_t>(page)] = s;
-  if (auto* t = static_cast<QTabWidget*>(widget())) t->setTabText(page, ToQString(s));
+  if (auto* t = static_cast<QTabWidget*>(widget())) t->setTabText(page, ToShownQString(s));
 }
 
 void TabPanel::Append(const String& caption) { Insert(PanelCount(), caption); }
@@ -537,7 +537,7 @@ void TabPanel::Insert(Int32 page, const String& caption) {
   if (PanelCount() > 1 && page <= value_) ++value_;
   if (auto* t = static_cast<QTabWidget*>(widget())) {
     pushing_ = true;
-    t->insertTab(page, new QWidget, ToQString(caption));
+    t->insertTab(page, new QWidget, ToShownQString(caption));
     t->setCurrentIndex(value_);
     pushing_ = false;
   }
@@ -592,7 +592,7 @@ void TabPanel::ApplyToWidget() {
     t->removeTab(0);
     delete w;
   }
-  for (const String& c : captions_) t->addTab(new QWidget, ToQString(c));
+  for (const String& c : captions_) t->addTab(new QWidget, ToShownQString(c));
   if (!captions_.empty()) t->setCurrentIndex(value_);
   pushing_ = false;
 }
@@ -605,7 +605,7 @@ GroupBox::~GroupBox() = default;
 
 void GroupBox::Caption(const String& s) {
   caption_ = s;
-  if (auto* g = static_cast<QGroupBox*>(widget())) g->setTitle(ToQString(s));
+  if (auto* g = static_cast<QGroupBox*>(widget())) g->setTitle(ToShownQString(s));
 }
 
 QWidget* GroupBox::CreateWidget(QWidget* parent) { return new QGroupBox(parent); }
@@ -614,7 +614,7 @@ void GroupBox::ApplyToWidget() {
   auto* g = static_cast<QGroupBox*>(widget());
   if (!g) return;
   RectControl::ApplyToWidget();
-  g->setTitle(ToQString(caption_));
+  g->setTitle(ToShownQString(caption_));
 }
 
 // ---------------------------------------------------------------------------
@@ -704,7 +704,7 @@ void ListBox::pushRows() {
   t->clear();
   for (const auto& r : rows_) {
     QStringList cells;
-    for (const auto& c : r) cells << ToQString(c);
+    for (const auto& c : r) cells << ToShownQString(c);
     t->addTopLevelItem(new QTreeWidgetItem(cells));
   }
   if (listIndex_ >= 0) t->setCurrentItem(t->topLevelItem(listIndex_));
@@ -731,7 +731,7 @@ void ListBox::ApplyToWidget() {
   RectControl::ApplyToWidget();
   t->setColumnCount(columnCount_);
   QStringList heads;
-  for (Int32 i = 0; i < columnCount_; ++i) heads << ToQString(Heading(i));
+  for (Int32 i = 0; i < columnCount_; ++i) heads << ToShownQString(Heading(i));
   t->setHeaderLabels(heads);
   t->setHeaderHidden(!hasHeading_);
   t->setVerticalScrollBarPolicy(scrollV_ ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);

@@ -33,7 +33,8 @@ void MsgBox(const String& message) {
   }
   desktop::RequireGuiApp();
   desktop::EnsureStarted();
-  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), ToQString(message), QMessageBox::Ok);
+  QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), ToShownQString(message),
+                  QMessageBox::Ok);
   // The box blocks the menus: the platform's Quit key closes it and quits,
   // so a message never keeps the program from quitting.
   bool quit = false;
@@ -122,7 +123,7 @@ String runFileDialog(const FileDialog& d, QFileDialog::AcceptMode mode, QFileDia
   desktop::RequireGuiApp();
   desktop::EnsureStarted();
   desktop::CancelPresses();
-  QFileDialog dlg(nullptr, ToQString(d.Title.empty() ? d.PromptText : d.Title));
+  QFileDialog dlg(nullptr, ToShownQString(d.Title.empty() ? d.PromptText : d.Title));
   dlg.setOption(QFileDialog::DontUseNativeDialog, true);
   dlg.setAcceptMode(mode);
   dlg.setFileMode(fileMode);
@@ -133,7 +134,7 @@ String runFileDialog(const FileDialog& d, QFileDialog::AcceptMode mode, QFileDia
   if (!suggested.empty()) dlg.selectFile(ToQString(suggested));
   if (!d.PromptText.empty() && !d.Title.empty()) {
     if (auto* grid = qobject_cast<QGridLayout*>(dlg.layout())) {
-      auto* prompt = new QLabel(ToQString(d.PromptText));
+      auto* prompt = new QLabel(ToShownQString(d.PromptText));
       prompt->setWordWrap(true);
       grid->addWidget(prompt, grid->rowCount(), 0, 1, grid->columnCount());
     }
@@ -220,7 +221,7 @@ Boolean SelectColor(Color& c, const String& prompt) {
   desktop::RequireGuiApp();
   desktop::EnsureStarted();
   QColorDialog dlg(ToQColor(RGB(c.Red, c.Green, c.Blue)));
-  dlg.setWindowTitle(ToQString(prompt));
+  dlg.setWindowTitle(ToShownQString(prompt));
   if (desktop::RunDialog(dlg) != QDialog::Accepted) return false;
   const QColor q = dlg.selectedColor();
   if (!q.isValid()) return false;

@@ -14,6 +14,7 @@
 #include <QPolygonF>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -25,7 +26,19 @@ using qtaccess::Surface;
 
 namespace qtaccess {
 
-QString ToQString(const String& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+namespace {
+std::atomic<size_t> g_longestQString{0};
+}  // namespace
+
+QString ToQString(std::string_view s) {
+  QString q = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+  const size_t n = static_cast<size_t>(q.size());
+  if (n > g_longestQString.load(std::memory_order_relaxed)) g_longestQString.store(n, std::memory_order_relaxed);
+  return q;
+}
+QString ToShownQString(std::string_view s) { return ToQString(LeadingChars(s, kShownChars)); }
+
+size_t LongestQStringForTesting(bool reset) { return reset ? g_longestQString.exchange(0) : g_longestQString.load(); }
 
 String FromQString(const QString& s) {
   QByteArray b = s.toUtf8();
@@ -357,7 +370,7 @@ void Graphics::DrawString(const String& text, Double x, Double y, Double wrapWid
   const QFont font = impl_->qfont();
   const QFontMetricsF fm(font);
   std::vector<QString> lines;
-  const QString qtext = ToQString(text);
+  const QString qtext = ToShownQString(text);
   if (condense && wrapWidth > 0) {
     QString one = qtext;
     one.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -387,13 +400,14 @@ void Graphics::DrawString(const String& text, Double x, Double y, Double wrapWid
 Double Graphics::StringWidth(const String& text) const {
   const QFontMetricsF fm(impl_->qfont());
   Double widest = 0;
-  for (const QString& para : splitParagraphs(ToQString(text))) widest = std::max(widest, fm.horizontalAdvance(para));
+  for (const QString& para : splitParagraphs(ToShownQString(text)))
+    widest = std::max(widest, fm.horizontalAdvance(para));
   return widest;
 }
 
 Double Graphics::StringHeight(const String& text, Double wrapWidth) const {
   const QFontMetricsF fm(impl_->qfont());
-  const size_t n = wrapLines(ToQString(text), fm, wrapWidth).size();
+  const size_t n = wrapLines(ToShownQString(text), fm, wrapWidth).size();
   return fm.lineSpacing() * static_cast<Double>(std::max<size_t>(n, 1));
 }
 

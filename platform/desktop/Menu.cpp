@@ -161,7 +161,7 @@ struct MenuItem::Impl {
   void update() {
     if (!action) return;
     // A separator is a line only: its "-" is no caption.
-    action->setText(owner->IsSeparator() ? QString() : ToQString(owner->text_));
+    action->setText(owner->IsSeparator() ? QString() : ToShownQString(owner->text_));
     action->setSeparator(owner->IsSeparator());
     action->setEnabled(owner->enabled_);
     action->setVisible(owner->visible_);

@@ -43,7 +43,17 @@ struct Surface {
   void ForgetLaid() { laid = Laid{}; }
 };
 
-QString ToQString(const String& s);
+QString ToQString(std::string_view s);
+// The most characters of one text that reach Qt's text layout: more than any
+// screen shows of a line, since a character is at least a pixel wide.
+inline constexpr size_t kShownChars = 8192;
+// ToQString of the part of a text that can show: its first kShownChars
+// characters. Every text drawn, measured or shown by a control goes through
+// here, so that a text of megabytes costs no more than what shows of it.
+QString ToShownQString(std::string_view s);
+// The most characters that one ToQString or ToShownQString has given since
+// the last call with reset (tests).
+size_t LongestQStringForTesting(bool reset = false);
 String FromQString(const QString& s);
 QColor ToQColor(Color c);
 Color FromQColor(const QColor& c);

@@ -232,4 +232,6 @@ LoopbackServer::~LoopbackServer() = default;
 
 String LoopbackServer::base() const { return "http://127.0.0.1:" + std::to_string(impl_->server.serverPort()); }
 
+size_t LongestTextLaidOut(bool reset) { return qtaccess::LongestQStringForTesting(reset); }
+
 }  // namespace Testing

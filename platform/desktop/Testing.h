@@ -171,6 +171,10 @@ private:
   std::unique_ptr<Impl> impl_;
 };
 
+// The most characters of one text that the program handed to the window
+// system (to draw, measure or show) since the last call with reset.
+size_t LongestTextLaidOut(bool reset = false);
+
 inline std::ostream& operator<<(std::ostream& o, const Size& s) { return o << s.Width << "x" << s.Height; }
 
 }  // namespace Testing

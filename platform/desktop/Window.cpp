@@ -548,7 +548,7 @@ Window::Window() : impl_(std::make_unique<Impl>()) {
   impl_->topWidget = new TopWidget(this);
   impl_->topWidget->setAttribute(Qt::WA_DeleteOnClose, false);
   impl_->content = new WindowContent(impl_->topWidget, this);
-  impl_->topWidget->setWindowTitle(ToQString(impl_->title));
+  impl_->topWidget->setWindowTitle(ToShownQString(impl_->title));
   impl_->pushGeometry();
 }
 
@@ -598,7 +598,7 @@ void Window::Construct() {
 String Window::Title() const { return impl_->title; }
 void Window::Title(const String& t) {
   impl_->title = t;
-  if (impl_->topWidget) impl_->topWidget->setWindowTitle(ToQString(t));
+  if (impl_->topWidget) impl_->topWidget->setWindowTitle(ToShownQString(t));
 }
 Int32 Window::Left() const { return impl_->left; }
 void Window::Left(Int32 v) { impl_->setPosition(v, impl_->top, true); }

@@ -188,7 +188,7 @@ void GridWidget::paintCell(QPainter& p, DataGridCore& core, Int32 x, Int32 y, co
   if (text.empty()) return;
   p.setPen(selected && g.HasSelectedTextColor() ? ToQColor(g.SelectedTextColor()) : QColor(Qt::black));
   const QRect tr = r.adjusted(3, 0, -3, 0);
-  p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft, elided(p, ToQString(text), std::max(0, tr.width())));
+  p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft, elided(p, ToShownQString(text), std::max(0, tr.width())));
 }
 
 QString GridWidget::elided(const QPainter& p, const QString& text, int width) {
@@ -213,7 +213,7 @@ void GridWidget::paintHeader(QPainter& p, DataGridCore& core, Int32 x, const QRe
   p.setPen(Qt::black);
   const QRect tr = r.adjusted(2, 0, -2, -1);
   p.drawText(tr, Qt::AlignVCenter | Qt::AlignLeft,
-             p.fontMetrics().elidedText(ToQString(text), Qt::ElideRight, std::max(0, tr.width())));
+             p.fontMetrics().elidedText(ToShownQString(text), Qt::ElideRight, std::max(0, tr.width())));
 }
 
 void GridWidget::paintEvent(QPaintEvent* e) {

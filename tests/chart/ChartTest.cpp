@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "platform/Statistics.h"
 #include "platform/Workers.h"
 #include "platform/chart/Chart.h"
 
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -44,6 +46,30 @@ TEST(ChartArray, MinAvgMax) {
     EXPECT_EQ(a.min(), c.min);
     EXPECT_EQ(a.avg(), c.avg);
     EXPECT_EQ(a.max(), c.max);
+  }
+}
+
+// The range of the finite samples stands beside the statistics, which keep
+// the infinities they hold.
+TEST(ChartArray, TheFiniteRangeLeavesInfinitiesOut) {
+  const Double inf = std::numeric_limits<Double>::infinity(), nan = std::nan("");
+  const struct {
+    std::vector<Double> values;
+    Double min, max, finiteMin, finiteMax;
+  } cases[] = {
+      {{800, 6000, 3400}, 800, 6000, 800, 6000},
+      {{1, inf, -2, nan}, -2, inf, -2, 1},
+      {{-inf, 5, 7}, -inf, 7, 5, 7},
+      {{inf, -inf}, -inf, inf, 0, 0},
+      {{1e308, -1e308, 1e308}, -1e308, 1e308, -1e308, 1e308},
+      {{}, 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const SampleStats st = TakeStatistics(c.values.data(), static_cast<Int64>(c.values.size()));
+    EXPECT_EQ(st.Min, c.min);
+    EXPECT_EQ(st.Max, c.max);
+    EXPECT_EQ(st.FiniteMin, c.finiteMin);
+    EXPECT_EQ(st.FiniteMax, c.finiteMax);
   }
 }
 
@@ -125,6 +151,64 @@ TEST(XYChart, LineAtTheRowsOfItsAxis) {
   EXPECT_EQ(px.at(3, 51), kBlack);
 }
 
+// A scale whose span overflows a double still spreads its values over the
+// rows and columns.
+TEST(XYChart, AScaleFromMinus1e308To1e308MapsItsWholeRange) {
+  auto c = PanelChart(101, 101);
+  auto ax = c->addAxis(6, 1);
+  ax->setLinearScale(-1e308, 1e308, 0, 0);
+  c->xAxis()->setLinearScale(-1.7e308, 1.7e308, 0, 0);
+  c->layout();
+  EXPECT_EQ(c->getYCoor(1e308, ax), 0);
+  EXPECT_EQ(c->getYCoor(0, ax), 50);
+  EXPECT_EQ(c->getYCoor(-1e308, ax), 100);
+  EXPECT_EQ(c->getXCoor(-1.7e308), 0);
+  EXPECT_EQ(c->getXCoor(0), 50);
+  EXPECT_EQ(c->getXCoor(1.7e308), 100);
+  for (Int32 x : {0, 13, 50, 100}) EXPECT_EQ(c->getXCoor(c->getXValue(x)), x);
+}
+
+// Infinite samples cannot be drawn: they break the line as NaN does, in
+// every way of drawing it, and the rest of the line shows.
+TEST(XYChart, InfiniteSamplesBreakTheLineAsNaNDoes) {
+  const Double inf = std::numeric_limits<Double>::infinity();
+  auto render = [](const Array<Double>& y, bool everySegment, Int32 w) {
+    Pixels px(w, 21);
+    auto c = PanelChart(px.w, px.h);
+    auto ax = c->addAxis(6, 1);
+    Array<Double> x;
+    for (Int64 i = 0; i < y.Count(); ++i) x.Append(static_cast<Double>(i));
+    auto l = c->addLineLayer(y, RGB(255, 255, 0));
+    l->setUseYAxis(ax);
+    l->setXData(x);
+    ax->setLinearScale(0, 20, 0, 0);
+    c->xAxis()->setLinearScale(0, static_cast<Double>(y.Count() - 1), 0, 0);
+    c->layout();
+    c->DrawEverySegment(everySegment);
+    c->RenderTo(px.target());
+    return px.bits;
+  };
+  Array<Double> withInf, withNaN;
+  for (int i = 0; i < 400; ++i) {
+    const Double v = 10 + 5 * std::sin(i / 20.0);
+    const bool bad = i % 37 == 3 || i == 200 || i == 201;
+    withInf.Append(bad ? (i % 2 ? inf : -inf) : v);
+    withNaN.Append(bad ? std::nan("") : v);
+  }
+  for (Int32 w : {400, 41}) {  // a column per sample, and many samples a column
+    for (bool every : {false, true}) {
+      const std::vector<UInt32> a = render(withInf, every, w), b = render(withNaN, every, w);
+      EXPECT_EQ(a, b) << w << " " << every;
+      EXPECT_GT(std::count(a.begin(), a.end(), 0xFFFFFF00u), w / 2) << w << " " << every;
+      // Nothing reaches the top or bottom row: the line stays between 5 and 15.
+      for (Int32 x = 0; x < w; ++x) {
+        EXPECT_NE(a[static_cast<size_t>(x)], 0xFFFFFF00u) << x;
+        EXPECT_NE(a[static_cast<size_t>(20 * w + x)], 0xFFFFFF00u) << x;
+      }
+    }
+  }
+}
+
 TEST(XYChart, EmptyChartIsTheBlackPlotArea) {
   Pixels px(20, 10);
   auto c = PanelChart(px.w, px.h);
@@ -203,7 +287,7 @@ TEST(XYChart, DecimatedLineEqualsEverySegmentForUnorderedX) {
     x.Append(i % 5000 == 0 ? u(rng) : base + (u(rng) - 0.5) * 0.004);
     y.Append(u(rng) * 10);
   }
-  // Far-off and infinite samples are clipped like any other.
+  // Far-off samples are clipped like any other; infinite ones break the line.
   const Double inf = std::numeric_limits<Double>::infinity();
   x(100) = inf, x(2000) = -1e300, x(3000) = std::nan("");
   y(500) = -inf, y(501) = inf, y(7000) = 1e300;

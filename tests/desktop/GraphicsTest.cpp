@@ -6,6 +6,7 @@
 #include "tests/support/TempHome.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <cmath>
 
@@ -197,6 +198,60 @@ TEST(Graphics, CondensedTextIsShortenedOnlyWhenAPixelTooWide) {
   auto whole = draw(0, false);
   EXPECT_TRUE(same(draw(std::floor(w), true), whole));  // a fraction too wide: whole
   EXPECT_FALSE(same(draw(w - 8, true), whole));         // shortened, with an ellipsis
+}
+
+bool SamePixels(Picture& a, Picture& b) {
+  for (Int32 y = 0; y < a.Height(); ++y)
+    for (Int32 x = 0; x < a.Width(); ++x)
+      if (a.GetGraphics().Pixel(x, y) != b.GetGraphics().Pixel(x, y)) return false;
+  return true;
+}
+
+// An ordinary label is drawn as Qt draws its text; a text of megabytes is laid
+// out only as far as it can show, and looks the same as a shorter text that
+// still runs off the picture.
+TEST(Graphics, TextIsLaidOutOnlyAsFarAsItCanShow) {
+  auto setUp = [](Picture& p) -> Graphics& {
+    Graphics& g = p.GetGraphics();
+    g.TextFont("Geneva");
+    g.TextSize(10);
+    g.ForeColor(kBlack);
+    g.UseOldRenderer(true);
+    return g;
+  };
+  auto drawn = NewPicture(300, 40);
+  setUp(*drawn).DrawString("Engine RPM", 4, 15);
+  QImage want(300, 40, QImage::Format_RGB32);
+  want.fill(Qt::white);
+  {
+    QPainter p(&want);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(qtaccess::Font(drawn->GetGraphics()));
+    p.setPen(Qt::black);
+    p.drawText(QPointF(4, 15), QStringLiteral("Engine RPM"));
+  }
+  EXPECT_TRUE(SamePixels(*drawn, *qtaccess::PictureFromImage(want)));
+
+  const String huge = "Engine " + String(10 << 20, 'N');
+  const String shorter = huge.substr(0, 2000);
+  auto draw = [&](const String& text) {
+    auto p = NewPicture(300, 40);
+    Graphics& g = setUp(*p);
+    g.DrawString(text, 4, 15);
+    g.DrawString(text, 4, 33, 200, true);
+    return p;
+  };
+  qtaccess::LongestQStringForTesting(true);
+  auto big = draw(huge);
+  Graphics& g = big->GetGraphics();
+  const Double width = g.StringWidth(huge);
+  const Double height = g.StringHeight(huge, 100);
+  EXPECT_LE(qtaccess::LongestQStringForTesting(), qtaccess::kShownChars);
+  EXPECT_TRUE(SamePixels(*big, *draw(shorter)));
+  EXPECT_GT(width, 300);
+  EXPECT_DOUBLE_EQ(width, g.StringWidth(huge.substr(0, qtaccess::kShownChars)));
+  EXPECT_GT(height, 0);
 }
 
 TEST(Picture, MaskMakesBlackOpaqueAndWhiteTransparent) {

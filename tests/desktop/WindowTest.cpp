@@ -8,8 +8,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -447,6 +449,47 @@ TEST(Controls, TextControlsKeepTheirTextAfterTheWindowCloses) {
   EXPECT_EQ(label->Text(), "Min: 3");
   field->Text("after");  // a closed window's control still takes values
   EXPECT_EQ(field->Text(), "after");
+}
+
+// A text of megabytes reaches its widget only as far as it can show, set
+// before or after the window is built; the control keeps it whole.
+TEST(Controls, AnOverlongTextReachesTheWidgetOnlyAsFarAsItShows) {
+  const String huge = "Engine " + String(10 << 20, 'N');
+  const qsizetype shown = static_cast<qsizetype>(qtaccess::kShownChars);
+  auto label = New<Label>();
+  label->Text(huge);
+  auto button = New<PushButton>();
+  auto tab = New<TabPanel>();
+  tab->Append(huge);
+  auto w = New<Window>();
+  w->Title(huge);
+  w->Construct();
+  w->AddControl("Stat", label);
+  w->AddControl("Button", button);
+  w->AddControl("Tab", tab);
+  button->Caption(huge);
+  button->HelpTag(huge);
+  tab->Append(huge);
+  tab->Caption(0, huge);
+  QApplication::processEvents();
+  auto* tabs = static_cast<QTabWidget*>(qtaccess::Widget(*tab));
+  const std::pair<const char*, QString> texts[] = {
+      {"label", static_cast<QLabel*>(qtaccess::Widget(*label))->text()},
+      {"button", static_cast<QPushButton*>(qtaccess::Widget(*button))->text()},
+      {"help tag", qtaccess::Widget(*button)->toolTip()},
+      {"first tab", tabs->tabText(0)},
+      {"second tab", tabs->tabText(1)},
+      {"title", qtaccess::Widget(*w)->windowTitle()},
+  };
+  for (const auto& [what, text] : texts) {
+    EXPECT_EQ(text.size(), shown) << what;
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Engine NNN"))) << what;
+  }
+  EXPECT_EQ(label->Text(), huge);
+  EXPECT_EQ(button->Caption(), huge);
+  EXPECT_EQ(tab->Caption(1), huge);
+  EXPECT_EQ(w->Title(), huge);
+  w->Close();
 }
 
 }  // namespace

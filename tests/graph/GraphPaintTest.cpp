@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -326,6 +327,50 @@ TEST_F(GraphPaint, TickLabelsAndTheCursorLabelAreCentredOnTheirColumnsOnTheBasel
   const auto want = ExpectedInk(label, left, 200 - 5, RGB(255, 255, 255), 800, 200, x - 30, 181, x + 30, 200);
   ASSERT_GE(want.first, 0);
   EXPECT_EQ(InkCorner(g->GetGraphics(), x - 30, 181, x + 30, 200), want);
+}
+
+// A channel holding an infinity (a user log's 1e400), or finite samples whose
+// range overflows, is drawn on the range of its finite samples; the samples
+// that cannot be drawn leave the rest of the line in place.
+TEST_F(GraphPaint, AChannelHoldingInfinitiesOrAnOverflowingRangeIsDrawn) {
+  const Double inf = Val("1e400");
+  ASSERT_EQ(inf, std::numeric_limits<Double>::infinity());
+  std::vector<Double> boost = Ramp(3001, 0, 100), wild(3001);
+  boost[1500] = inf;
+  boost[2000] = -inf;
+  for (size_t i = 0; i < wild.size(); ++i) wild[i] = i % 2 ? 1e308 : -1e308;
+  const struct {
+    const char* name;
+    std::vector<Double> vals;
+    Double lo, hi;
+  } cases[] = {{"Boost", boost, 0, 100}, {"Wild", wild, -1e308, 1e308}};
+  const Color green = RGB(0, 255, 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host.files = NewList<Ref<File>>();
+    Load({{c.name, c.vals}}, 5);
+    auto g = Panel(1, 800, 200);
+    g->Items.Append(Copy("Time", false));
+    g->Items.Append(Copy(c.name, true, green));
+    auto hidden = Panel(2, 800, 200);
+    hidden->Items.Append(Copy("Time", false));
+    hidden->Items.Append(Copy(c.name, false));
+    Draw(*hidden);
+    Draw(*g);
+    EXPECT_EQ(g->Items(2)->FMin, c.lo);
+    EXPECT_EQ(g->Items(2)->FMax, c.hi);
+    EXPECT_EQ(hidden->Items(2)->FMin, c.lo);
+    EXPECT_EQ(hidden->Items(2)->FMax, c.hi);
+    Keep(*g->FinalPic, c.name);
+    // The line reaches the plot's top and its bottom (the plot is 181 rows).
+    Int32 top = 0, bottom = 0;
+    for (Int32 x = 0; x < 800; ++x) {
+      for (Int32 y = 0; y <= 5; ++y) top += Pic(*g, x, y) == green.rgb();
+      for (Int32 y = 175; y <= 180; ++y) bottom += Pic(*g, x, y) == green.rgb();
+    }
+    EXPECT_GT(top, 5);
+    EXPECT_GT(bottom, 5);
+  }
 }
 
 }  // namespace

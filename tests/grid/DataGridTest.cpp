@@ -254,6 +254,24 @@ TEST(DataGrid, DrawsRowColoursSelectionSwatchesAndCheckBoxes) {
   EXPECT_EQ(dark(2), 0);
 }
 
+// A name of megabytes is elided in its cell as far as it can show: the cell
+// looks as with a shorter name that still overruns it, and keeps its text.
+TEST(DataGrid, AnOverlongCellTextIsLaidOutOnlyAsFarAsItShows) {
+  auto w = OpenGridWin(2);
+  auto g = w->Grid();
+  g->CellOddColor(HexColor(0xFFFFFF));
+  g->CellEvenColor(HexColor(0xFFFFFF));
+  const String huge = "Engine " + String(10 << 20, 'N');
+  g->CellText(3, 1, huge);
+  g->CellText(3, 2, huge.substr(0, 1000));
+  qtaccess::LongestQStringForTesting(true);
+  const QImage img = Grab(*g);
+  EXPECT_LE(qtaccess::LongestQStringForTesting(), qtaccess::kShownChars);
+  const Rect a = g->CellBounds(3, 1), b = g->CellBounds(3, 2);
+  EXPECT_EQ(img.copy(a.Left, a.Top, a.Width, a.Height - 1), img.copy(b.Left, b.Top, b.Width, b.Height - 1));
+  EXPECT_EQ(g->CellText(3, 1), huge);
+}
+
 namespace {
 // The areas that a widget and its children repaint.
 struct PaintLog : QObject {

@@ -173,3 +173,38 @@ TEST_F(Limits, TheMemoryMessageNamesTheNeedAboveTheMemoryForALog) {
 }
 
 }  // namespace
+
+namespace {
+using namespace importtest;
+
+// With 180 MiB of room a log may take 116 MiB (122 MB). What a header line
+// costs counts for as long as the log holds its channels, and a name as often
+// as the program holds it (the log, a graph's copy, the grid's row): 100 000
+// channels (62 MB) fit, twice that in two header lines does not; a name of
+// 10 MB fits, one of 45 MB does not.
+TEST_F(Limits, EveryHeaderLineAndEveryCopyOfANameCounts) {
+  SetAvailableMemoryForTesting(Int64{180} << 20);
+  const String head = "Interval (ms),20\n";
+  const String data = "0:0:0:0:0,1\n0:0:0:0:1,2\n";
+  const struct {
+    const char* what;
+    String text;
+    bool opens;
+  } cases[] = {
+      {"one header of 100 000 channels", head + String(100000, ',') + "\n0:0:0:0:0" + String(100000, ',') + "\n", true},
+      {"two headers of 100 000 channels",
+       head + String(100000, ',') + "\n" + String(100000, ',') + "\n" + "0:0:0:0:0" + String(200000, ',') + "\n",
+       false},
+      {"a name of 10 MB", head + "," + String(10000000, 'N') + "\n" + data, true},
+      {"a name of 45 MB", head + "," + String(45000000, 'N') + "\n" + data, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Globe::ResetState();
+    String message;
+    EXPECT_EQ(OpenLog(LogFormat::User, c.text, nullptr, {}, &message), c.opens) << message;
+    EXPECT_EQ(BeginsWith(message, "This Log Needs About "), !c.opens) << message;
+  }
+}
+
+}  // namespace

@@ -262,6 +262,35 @@ TEST(Text, SearchAndCutByBytesAndByCharacters) {
   EXPECT_EQ(Hex(255), "FF");
 }
 
+// A text cut to what can show keeps whole characters: e acute is 2 bytes,
+// the euro sign 3, a smiley 4; bytes that make no character are cut at 4
+// bytes a character.
+TEST(Text, LeadingCharsNeverCutsACharacterInTwo) {
+  const std::string e = "\xC3\xA9", euro = "\xE2\x82\xAC", smile = "\xF0\x9F\x98\x80";
+  const struct {
+    std::string text;
+    size_t chars;
+    std::string want;
+  } cases[] = {
+      {"RPM", 3, "RPM"},
+      {"RPM", 99, "RPM"},
+      {"Engine RPM", 6, "Engine"},
+      {"", 5, ""},
+      {"abc", 0, ""},
+      {e + "t" + e, 2, e + "t"},
+      {euro + euro + euro, 2, euro + euro},
+      {smile + smile, 1, smile},
+      {"a" + smile + smile, 2, "a" + smile},
+      {std::string(40, '\x80'), 3, std::string(12, '\x80')},
+      {"ab" + std::string(20, '\x80'), 2, "ab" + std::string(6, '\x80')},
+      // The byte bound falls inside a character that follows a broken run.
+      {std::string(10, '\x80') + euro, 3, std::string(10, '\x80')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LeadingChars(c.text, c.chars), c.want) << c.text.size() << " " << c.chars;
+  const std::string big(10 << 20, 'N');
+  EXPECT_EQ(LeadingChars(big, 8192).size(), 8192u);
+}
+
 TEST(Text, Base64) {
   const struct {
     const char* data;

@@ -3,7 +3,11 @@
 #include "tests/window/WindowFixture.h"
 
 #include "commands/OpenLog.h"
+#include "platform/Text.h"
+#include "platform/desktop/Testing.h"
+#include "platform/desktop/WindowPicture.h"
 #include "tests/support/TempHome.h"
+#include "window/ItemSet.h"
 
 #include <filesystem>
 
@@ -81,4 +85,27 @@ TEST_F(WindowTest, RenderRefusesSizesOutsideTheWindowsLimits) {
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(RenderMainWindowPNG("/nonexistent-folder/x.png", 970, 426, &error));
   EXPECT_FALSE(error.empty());
+}
+
+// A channel name of ten million characters is listed, named in the status
+// line and the item editor's title and drawn, each only as far as a line can
+// show; the texts the program holds stay whole.
+TEST_F(WindowTest, AChannelNameOfMegabytesIsLaidOutOnlyAsFarAsItShows) {
+  const String name = "Engine " + String(10 << 20, 'N');
+  Globe::Files.Append(MakeLog("long.csv", {"RPM", name}));
+  auto w = Main();
+  w->ShowOpenedLogs();
+  Testing::LongestTextLaidOut(true);
+  w->ListItems();
+  const Ref<DataGrid> grid = w->Grid();
+  ASSERT_EQ(grid->Rows(), 2);
+  grid->Selection()->Set(3, 2);
+  ItemSet()->ShowMe(w->GSel->Items(3));
+  ASSERT_TRUE(ContentPicture(*w) != nil);
+  ASSERT_TRUE(ContentPicture(*ItemSet()) != nil);
+  EXPECT_LE(Testing::LongestTextLaidOut(), 8192u);
+  EXPECT_EQ(grid->CellText(3, 2), name);
+  EXPECT_TRUE(BeginsWith(w->Stat()->Text(), name + "     Min: "));
+  EXPECT_EQ(ItemSet()->Title(), "Edit: " + name);
+  ItemSet()->Close();
 }
