@@ -48,7 +48,18 @@ SampleStats TakeStatistics(const Double* v, Int64 n) {
   s.Avg = sum / static_cast<Double>(count);
   s.FiniteMin = mn;
   s.FiniteMax = mx;
-  if (std::isfinite(mn) && std::isfinite(mx)) return s;
+  if (std::isfinite(mn) && std::isfinite(mx)) {
+    // Finite samples whose sum overflows (near +-1.8e308): summed scaled
+    // down, for such channels only.
+    if (!std::isfinite(sum)) {
+      const Double c = static_cast<Double>(count);
+      Double avg = 0;
+      for (i = 0; i < n; ++i)
+        if (v[i] == v[i]) avg += v[i] / c;
+      s.Avg = avg;
+    }
+    return s;
+  }
   // An infinity among the samples: a second pass, for such channels only.
   Double lo = inf, hi = -inf;
   for (i = 0; i < n; ++i) {

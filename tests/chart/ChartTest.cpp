@@ -38,13 +38,19 @@ TEST(ChartArray, MinAvgMax) {
   };
   const Double nan = std::nan("");
   const Case cases[] = {
-      {{}, 0, 0, 0},    {{800, 6000, 3400}, 800, 3400, 6000}, {{-2.5}, -2.5, -2.5, -2.5}, {{nan, 4, nan, 2}, 2, 3, 4},
+      {{}, 0, 0, 0},
+      {{800, 6000, 3400}, 800, 3400, 6000},
+      {{-2.5}, -2.5, -2.5, -2.5},
+      {{nan, 4, nan, 2}, 2, 3, 4},
       {{nan}, 0, 0, 0},
+      // Finite samples whose sum overflows still have a finite average.
+      {{1e308, 1e308, 1e308, 1e308, 1e308}, 1e308, 1e308, 1e308},
+      {{1.5e308, 1.5e308, -1e308, nan}, -1e308, 1e308 / 3 * 2, 1.5e308},
   };
   for (const Case& c : cases) {
     ChartArray a(c.values);
     EXPECT_EQ(a.min(), c.min);
-    EXPECT_EQ(a.avg(), c.avg);
+    EXPECT_DOUBLE_EQ(a.avg(), c.avg);
     EXPECT_EQ(a.max(), c.max);
   }
 }
