@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace qtaccess;
 
@@ -35,11 +36,17 @@ void Control::Detach() { window_ = nullptr; }
 
 struct RectControl::Impl {
   QPointer<QWidget> widget;
+  // The controls whose Parent this is, by the page they lie on.
+  std::unordered_map<Int32, std::vector<RectControl*>> held;
 };
 
 RectControl::RectControl() : impl_(std::make_unique<Impl>()) {}
 
 RectControl::~RectControl() {
+  if (const Ref<RectControl> parent = Parent()) parent->Release(this);
+  // A held control that outlives this one finds no parent.
+  for (auto& [page, controls] : impl_->held)
+    for (RectControl* c : controls) c->heldSlot_ = -1;
   if (impl_->widget) {
     desktop::SetControlOf(impl_->widget, nullptr);
     impl_->widget->hide();
@@ -134,18 +141,71 @@ void RectControl::Underline(Boolean b) {
   ApplyFont();
 }
 
+void RectControl::Hold(RectControl* c) {
+  std::vector<RectControl*>& page = impl_->held[c->panelIndex_];
+  c->heldSlot_ = static_cast<Int32>(page.size());
+  page.push_back(c);
+  heldControls_ = true;
+}
+
+void RectControl::Release(RectControl* c) {
+  const auto it = impl_->held.find(c->panelIndex_);
+  if (it == impl_->held.end() || c->heldSlot_ < 0) return;
+  std::vector<RectControl*>& page = it->second;
+  const auto slot = static_cast<size_t>(c->heldSlot_);
+  if (slot >= page.size() || page[slot] != c) return;
+  page[slot] = page.back();
+  page[slot]->heldSlot_ = static_cast<Int32>(slot);
+  page.pop_back();
+  if (page.empty()) impl_->held.erase(it);
+  c->heldSlot_ = -1;
+}
+
+std::vector<Ref<RectControl>> RectControl::HeldOn(Int32 page) const {
+  std::vector<Ref<RectControl>> out;
+  const auto it = impl_->held.find(page);
+  if (it == impl_->held.end()) return out;
+  out.reserve(it->second.size());
+  for (RectControl* c : it->second) {
+    // One being destroyed is passed over.
+    std::shared_ptr<Control> alive = c->weak_from_this().lock();
+    if (alive) out.emplace_back(std::static_pointer_cast<RectControl>(alive));
+  }
+  return out;
+}
+
+void RectControl::UpdatePageVisibility(Int32 page) {
+  // Taken first: showing or hiding a widget moves the focus, whose handlers
+  // may add or close controls.
+  for (const Ref<RectControl>& c : HeldOn(page)) {
+    // Controls inside one of them follow it: every control is looked at.
+    if (c->heldControls_) {
+      if (window_) window_->UpdateChildVisibility();
+      return;
+    }
+    c->UpdateVisibility();
+  }
+}
+
 void RectControl::Parent(const Ref<RectControl>& p) {
   if (p.get() == this) return;
-  if (parent_.lock().get() == p.get()) return;
+  const Ref<RectControl> old = Parent();
+  if (old.get() == p.get()) return;
+  if (old) old->Release(this);
   parent_ = p ? std::weak_ptr<RectControl>(p.shared()) : std::weak_ptr<RectControl>();
-  if (p) p->heldControls_ = true;
+  if (p) p->Hold(this);
   // A control shows above its container.
   if (impl_->widget) impl_->widget->raise();
   UpdateVisibility();
 }
 
 void RectControl::PanelIndex(Int32 i) {
-  panelIndex_ = i;
+  if (i != panelIndex_) {
+    const Ref<RectControl> parent = Parent();
+    if (parent) parent->Release(this);
+    panelIndex_ = i;
+    if (parent) parent->Hold(this);
+  }
   UpdateVisibility();
 }
 
