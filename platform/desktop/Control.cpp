@@ -99,7 +99,15 @@ void RectControl::HelpTag(const String& s) {
   if (impl_->widget) impl_->widget->setToolTip(ToQString(s));
 }
 
-void RectControl::TabIndex(Int32 i) { tabIndex_ = i; }
+void RectControl::TabIndex(Int32 i) {
+  if (i == tabIndex_) return;
+  tabIndex_ = i;
+  OrderChanged();
+}
+
+void RectControl::OrderChanged() {
+  if (window_ && tabOrdered_) window_->TabOrderChanged();
+}
 
 namespace {
 // The widget's focus policy with the Tab key's part set or cleared.
@@ -113,11 +121,13 @@ void applyTabStop(QWidget* w, bool tabStop) {
 void RectControl::TabStop(Boolean b) {
   tabStop_ = b;
   applyTabStop(impl_->widget, b);
+  OrderChanged();
 }
 
 void RectControl::ApplyFocusPolicy(Boolean acceptFocus) {
   if (QWidget* w = impl_->widget)
     w->setFocusPolicy(!acceptFocus ? Qt::NoFocus : tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+  OrderChanged();
 }
 
 void RectControl::TextFont(const String& f) {
@@ -251,6 +261,7 @@ void RectControl::AttachTo(Window& w) {
 }
 
 void RectControl::Detach() {
+  tabOrdered_ = false;
   if (impl_->widget) {
     desktop::SetControlOf(impl_->widget, nullptr);
     impl_->widget->hide();

@@ -139,6 +139,10 @@ public:
   virtual void ChildrenVisibilityChanged() {}
   // The controls on that page have their shown state applied again.
   void UpdatePageVisibility(Int32 page);
+  // The window's tab order has taken the control in; a later change of its
+  // TabIndex or focus then has the window make the order again.
+  Boolean TabOrdered() const { return tabOrdered_; }
+  void TabOrdered(Boolean b) { tabOrdered_ = b; }
   // Called when the widget is made: the control applies its settings to it.
   virtual void ApplyToWidget();
 
@@ -172,6 +176,8 @@ private:
   Boolean heldControls_ = false;
   // Where this control stands in its parent's list of its page; -1 in none.
   Int32 heldSlot_ = -1;
+  Boolean tabOrdered_ = false;
+  void OrderChanged();
   void Hold(RectControl* c);
   void Release(RectControl* c);
 };
