@@ -6,10 +6,11 @@
 
 namespace PanelBudget {
 
-// Panels that start-up opens in all from the listed template tabs. Every
-// page opened costs a pass over all the panels before it, so start-up grows
-// with the square of the panels: about 3 s for 16,000 (2.4 s measured for
-// 12,000, 6.3 s for 24,000, 65 s for 76,500).
+// Panels that start-up opens in all from the listed template tabs. A page
+// opened costs its own panels and the shown page's drawing, so start-up
+// stays within seconds at this bound however the panels are shared out:
+// 3.1-3.7 s measured for 255 pages of 64 graphs of 60 items, 0.7 s for 54
+// pages of 300 graphs (telvane-startup).
 inline constexpr Int64 kStartupPanels = 16384;
 // kStartupPanels, or the figure a test stands in for it (-1: back to it).
 Int64 StartupPanels();

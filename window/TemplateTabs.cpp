@@ -63,15 +63,18 @@ TemplateFile::Page ShownPage(class Window1& w) {
 }
 }  // namespace
 
-Ref<Window1G> TemplateTabs::NewPanel(Double curTime, Int32 k, Int32 n) {
+Ref<Window1G> TemplateTabs::NewPanel(Double curTime, Int32 page, Int32 k, Int32 n) {
   const Ref<TabPanel> tab = w_.Tab();
-  // Placed where the page's layout puts it, so that it draws no larger than it will be.
+  // Placed where the page's layout puts it, so that it draws no larger than
+  // it will be, and hidden on its page before it has a widget.
   Window1::PanelPlace place = Window1::kFirstPanel;
   place.bounds = w_.StackedBounds(k, n);
+  place.page = page;
+  place.visible = false;
   Ref<Window1G> g = w_.NewPanel(w_.GCount + 1, place);
   g->Visible(false);
   g->Parent(tab);
-  g->PanelIndex(tab->Value());
+  g->PanelIndex(page);
   w_.GCount += 1;
   g->ClearItems();
   g->CurTime = curTime;
@@ -134,7 +137,6 @@ TemplateTabs::Opening TemplateTabs::OpenTab(const Ref<FolderItem>& source, Panel
   }
 
   const Ref<TabPanel> tab = w_.Tab();
-  Int32 back = 0;
   if (r.Ok()) {
     const Int32 n = static_cast<Int32>(r.Value.Graphs.Count());
     // What the page's panels will cost at the size the page gives them.
@@ -154,14 +156,14 @@ TemplateTabs::Opening TemplateTabs::OpenTab(const Ref<FolderItem>& source, Panel
     }
     budget.Take(n, bytes);
 
-    back = tab->Value();
+    const Ref<Graph> before = w_.GSel;
     // Every new panel takes this time; with nothing selected (at start-up) 0.
-    const Double time = w_.IsPanel(w_.GSel.get()) ? w_.GSel->CurTime : 0;
+    const Double time = w_.IsPanel(before.get()) ? before->CurTime : 0;
     tab->Append(TemplateFile::CaptionOf(source->Name()));
-    tab->Value(tab->PanelCount() - 1);
+    const Int32 page = tab->PanelCount() - 1;
     Int32 k = 0;
     for (const TemplateFile::GraphRecord& record : r.Value.Graphs) {
-      Ref<Window1G> g = NewPanel(time, ++k, n);
+      Ref<Window1G> g = NewPanel(time, page, ++k, n);
       for (const TemplateFile::ItemRecord& item : record.Items) {
         g->SetItem(TemplateFile::NewItem(item));
         YieldToNextThread();
@@ -169,9 +171,11 @@ TemplateTabs::Opening TemplateTabs::OpenTab(const Ref<FolderItem>& source, Panel
       w_.GSel = g;
       YieldToNextThread();
     }
+    Added(page, n > 0 ? before : nil);
+  } else {
+    tab->Value(0);
+    w_.ResizeGraphs();
   }
-  tab->Value(back);
-  w_.ResizeGraphs();
   if (!r.Ok()) {
     out.What = Opening::Result::Refused;
     out.Message = RefusalMessage(r, name);
@@ -205,20 +209,34 @@ void TemplateTabs::New() {
   if (name.empty()) return;
 
   const Ref<TabPanel> tab = w_.Tab();
-  const Int32 back = tab->Value();
   const Ref<Graph> source = w_.SourcePanel();
   const Double time = w_.IsPanel(w_.GSel.get()) ? w_.GSel->CurTime : 0;
   tab->Append(name);
-  tab->Value(tab->PanelCount() - 1);
-  Ref<Window1G> g = NewPanel(time, 1, 1);
+  const Int32 page = tab->PanelCount() - 1;
+  Ref<Window1G> g = NewPanel(time, page, 1, 1);
+  // Its time is not the one SetTime last gave: the next page opened moves
+  // every cursor again.
+  w_.spreadTime_.reset();
   if (source) {
     for (Int32 k = 1; k <= source->Items.Ubound(); ++k) {
       g->SetItem(source->Items(k));
       YieldToNextThread();
     }
   }
-  tab->Value(back);
-  w_.ResizeGraphs();
+  Added(page, nil);
+}
+
+void TemplateTabs::Added(Int32 page, const Ref<Graph>& before) {
+  // The new page is filled while the page shown stays shown: hiding it and
+  // showing it again would show nothing else, yet make the tab panel and the
+  // focus pass over the panels of every page. Its tab-change handling runs
+  // as it would when shown again. The other pages are stacked already, and
+  // their panels hold the cursor time.
+  const Ref<TabPanel> tab = w_.Tab();
+  w_.StackPage(page);
+  if (before) w_.Reselect(before, tab->Value(), page);
+  if (w_.NoRefresh) w_.Redraw();
+  else w_.Tab_Change(*tab);
 }
 
 void TemplateTabs::Close() {

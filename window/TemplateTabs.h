@@ -12,6 +12,7 @@
 
 class FolderItem;
 class Window1;
+class Graph;
 class Window1G;
 
 class TemplateTabs {
@@ -54,9 +55,13 @@ public:
   Array<String> TabList() const;
 
 private:
-  // A new, hidden, empty panel on the shown page, counted in GCount, placed
-  // as panel k of the page's n before it opens (and draws).
-  Ref<Window1G> NewPanel(Double curTime, Int32 k, Int32 n);
+  // A new, hidden, empty panel on that page, counted in GCount, placed as
+  // panel k of the page's n before it opens (and draws).
+  Ref<Window1G> NewPanel(Double curTime, Int32 page, Int32 k, Int32 n);
+  // A page has been added with its panels: it is stacked, and the shown
+  // page is shown again. Before: the panel selected before the panels were
+  // made, when they moved the selection.
+  void Added(Int32 page, const Ref<Graph>& before);
 
   class Window1& w_;
   struct Held {

@@ -79,9 +79,10 @@ Ref<Window1G> Window1::NewPanel(Int32 index, const PanelPlace& place) {
   g->EraseBackground(place.erase);
   g->MinBottom = 0;
   g->MaxBottom = 0;
+  g->Visible(place.visible);
   if (place.onTab) {
     g->Parent(Tab());
-    g->PanelIndex(0);
+    g->PanelIndex(place.page);
   }
   g->GotFocus = Handler(this, &Window1::G_GotFocus);
   g->Open = Handler(this, &Window1::G_Open);
@@ -93,6 +94,7 @@ Ref<Window1G> Window1::NewPanel(Int32 index, const PanelPlace& place) {
   g->MouseCancel = Handler(this, &Window1::G_MouseCancel);
   g->KeyDown = Handler(this, &Window1::G_KeyDown);
   AddControl("G", g);
+  Enter(g);
   return g;
 }
 

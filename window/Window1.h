@@ -40,6 +40,7 @@
 #include "window/VersionCheck.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class FolderItem;
@@ -210,6 +211,10 @@ public:
   const Graph* SelectedGraph() const override { return GSel.get(); }
   LogView Logs() const override;
 
+  // How often a graph panel has been looked up by number (G): what a step
+  // costs in panels visited.
+  Int64 PanelLookups() const { return lookups_; }
+
 protected:
   void Layout() override;
   void CreateControls() override;
@@ -223,7 +228,7 @@ protected:
 private:
   friend class TemplateTabs;
 
-  // Where a graph panel stands: on page 0 of the tab panel, or on the window.
+  // Where a graph panel stands: on a page of the tab panel, or on the window.
   struct PanelPlace {
     designed::Bounds bounds;
     designed::Locks locks;
@@ -231,6 +236,8 @@ private:
     Boolean erase = false;
     Boolean onTab = true;
     Boolean tabStop = true;
+    Int32 page = 0;
+    Boolean visible = true;
   };
   static const PanelPlace kFirstPanel;
 
@@ -253,6 +260,26 @@ private:
   Ref<Graph> SourcePanel() const;
   // GSel is one of the panels 1 to GCount.
   Boolean IsPanel(const Graph* g) const;
+  // The member of that index as G last found it, or nil: no search.
+  Ref<Graph> Held(Int32 index) const;
+  // A panel just made, known to G without a search of the window's controls.
+  void Enter(const Ref<Window1G>& g);
+  // The graph panels of a page in the order of their numbers, found without
+  // looking at the panels of the other pages.
+  std::vector<Ref<Graph>> PagePanels(Int32 page) const;
+  // Still a graph panel, on that page.
+  Boolean OnPage(const Ref<Graph>& g, Int32 page) const;
+  // Stacks the panels of one page as ResizeGraphs does; the other pages stay
+  // as they are.
+  void StackPage(Int32 page);
+  // A page's panels were made while GSel moved along them. When the panel
+  // selected before is the first of the page `back` shown again, and every
+  // panel has its cursor time from the last SetTime, it is selected again
+  // here with what its focus would have done that changes anything: the
+  // grid relisted, the time given to the new page's and the shown page's
+  // panels (those of the other pages hold it already). Otherwise nothing
+  // is done here, and the focus does it all.
+  void Reselect(const Ref<Graph>& before, Int32 back, Int32 page);
   void KeepRectangle();
   // Moves the item of grid row `row` one place up (step -1) or down (+1) in
   // the selected panel and in the grid, and selects it there.
@@ -268,6 +295,12 @@ private:
   designed::Bounds StackedBounds(Int32 k, Int32 n) const;
   // The members of G by index, as G last found them.
   mutable std::vector<std::weak_ptr<Graph>> panels_;
+  mutable Int64 lookups_ = 0;
+  // The time that the last SetTime gave every panel, with the loaded logs'
+  // count then; unset while a SetTime runs or when one was cut short.
+  std::optional<Double> spreadTime_;
+  Int32 spreadLogs_ = 0;
+  Int64 spreads_ = 0;
 
   // Time cursor, graph mouse and playback.
 public:

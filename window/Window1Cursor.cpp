@@ -11,13 +11,20 @@
 #include <utility>
 
 void Window1::SetTime(Double t) {
+  spreadTime_.reset();
+  const Int64 run = ++spreads_;
   // GCount is read at every pass: a panel may come or go while others run.
   for (Int32 i = 1; i <= GCount; ++i) {
     const Ref<Graph> g = G(i);
-    if (!g) break;
+    if (!g) return;
     CurTime = ToInt32(t);
     g->DrawTime(t);
     YieldToNextThread();
+  }
+  // Every panel has it, unless another SetTime ran meanwhile.
+  if (run == spreads_) {
+    spreadTime_ = t;
+    spreadLogs_ = Logs().Count();
   }
 }
 

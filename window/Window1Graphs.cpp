@@ -15,16 +15,10 @@ Ref<Graph> Self(Graph& g) { return As<Graph>(Ref<Control>(g.shared_from_this()))
 Ref<Graph> Window1::G(Int32 index) const {
   // The layer's index -1 means "any member"; here it names none.
   if (index < 0) return nil;
-  // The members by index, taken from the window's controls in one pass; an
-  // entry serves only while it still is that member of this window, so
+  ++lookups_;
+  if (Ref<Graph> g = Held(index)) return g;
+  // The members by index, taken from the window's controls in one pass, so
   // looking every panel up stays linear in the panels.
-  const auto held = [&]() -> Ref<Graph> {
-    if (static_cast<size_t>(index) >= panels_.size()) return nil;
-    Ref<Graph> g(panels_[static_cast<size_t>(index)].lock());
-    if (!g || g->Index() != index || g->Name() != "G" || g->TrueWindow().get() != this) return nil;
-    return g;
-  };
-  if (Ref<Graph> g = held()) return g;
   panels_.clear();
   for (Int32 i = 0; i < ControlCount(); ++i) {
     const Ref<Control> c = ControlAt(i);
@@ -36,9 +30,17 @@ Ref<Graph> Window1::G(Int32 index) const {
     // The first member of an index, as the window's own lookup finds it.
     if (panels_[at].expired()) panels_[at] = g.shared();
   }
-  if (Ref<Graph> g = held()) return g;
+  if (Ref<Graph> g = Held(index)) return g;
   // None on the window (or a window that closed): as the window finds it.
   return ControlNamed<Graph>("G", index);
+}
+
+Ref<Graph> Window1::Held(Int32 index) const {
+  // An entry serves only while it still is that member of this window.
+  if (static_cast<size_t>(index) >= panels_.size()) return nil;
+  Ref<Graph> g(panels_[static_cast<size_t>(index)].lock());
+  if (!g || g->Index() != index || g->Name() != "G" || g->TrueWindow().get() != this) return nil;
+  return g;
 }
 
 Boolean Window1::IsPanel(const Graph* g) const {
@@ -48,13 +50,33 @@ Boolean Window1::IsPanel(const Graph* g) const {
 
 Ref<Graph> Window1::SourcePanel() const { return IsPanel(GSel.get()) ? GSel : G(1); }
 
+void Window1::Enter(const Ref<Window1G>& g) {
+  const auto at = static_cast<size_t>(g->Index());
+  if (at >= panels_.size()) panels_.resize(at + 1);
+  // A member of that index found before keeps its place, as G finds it.
+  if (!Held(g->Index())) panels_[at] = g.shared();
+}
+
+std::vector<Ref<Graph>> Window1::PagePanels(Int32 page) const {
+  std::vector<Ref<Graph>> out;
+  // The tab panel holds each page's controls: the other pages are not looked at.
+  for (const Ref<RectControl>& c : Tab()->HeldOn(page)) {
+    const Ref<Graph> g = As<Graph>(c);
+    if (g && IsPanel(g.get())) out.push_back(g);
+  }
+  std::sort(out.begin(), out.end(), [](const Ref<Graph>& a, const Ref<Graph>& b) { return a->Index() < b->Index(); });
+  return out;
+}
+
+Boolean Window1::OnPage(const Ref<Graph>& g, Int32 page) const { return IsPanel(g.get()) && g->PanelIndex() == page; }
+
 void Window1::Tab_Change(TabPanel&) {
   if (NoRefresh) return;
   const Int32 page = Tab()->Value();
   Boolean first = true;
-  for (Int32 i = 1; i <= GCount; ++i) {
-    Ref<Graph> g = G(i);
-    if (g->PanelIndex() == page) {
+  for (const Ref<Graph>& g : PagePanels(page)) {
+    // A panel closed or moved meanwhile is passed over.
+    if (OnPage(g, page)) {
       g->Visible(true);
       if (first) {
         first = false;
@@ -109,14 +131,13 @@ void Window1::Redraw() {
   SetScrollRanges();
 
   const Int32 page = Tab()->Value();
-  for (Int32 i = 1; i <= GCount; ++i) {
-    Ref<Graph> g = G(i);
-    if (g->PanelIndex() == page) DrawGraph(*g, false);
+  const std::vector<Ref<Graph>> shown = PagePanels(page);
+  for (const Ref<Graph>& g : shown) {
+    if (OnPage(g, page)) DrawGraph(*g, false);
     YieldToNextThread();
   }
-  for (Int32 i = 1; i <= GCount; ++i) {
-    Ref<Graph> g = G(i);
-    if (g->PanelIndex() == page) g->DoDraw();
+  for (const Ref<Graph>& g : shown) {
+    if (OnPage(g, page)) g->DoDraw();
     YieldToNextThread();
   }
 }
@@ -190,6 +211,35 @@ void Window1::ResizeGraphs() {
     YieldToNextThread();
   }
   Redraw();
+}
+
+void Window1::StackPage(Int32 page) {
+  const std::vector<Ref<Graph>> panels = PagePanels(page);
+  const auto n = static_cast<Int32>(panels.size());
+  Int32 k = 0;
+  for (const Ref<Graph>& g : panels) {
+    const designed::Bounds b = StackedBounds(++k, n);
+    g->SetBounds(b.Left, b.Top, b.Width, b.Height);
+    g->LockLeft(true);
+    g->LockRight(true);
+    YieldToNextThread();
+  }
+}
+
+void Window1::Reselect(const Ref<Graph>& before, Int32 back, Int32 page) {
+  if (NoRefresh || !before || !spreadTime_ || Logs().Count() != spreadLogs_) return;
+  const std::vector<Ref<Graph>> shown = PagePanels(back);
+  if (shown.empty() || shown.front() != before || before->CurTime != *spreadTime_) return;
+  GSel = before;
+  ListItems();
+  const Double t = before->CurTime;
+  for (const std::vector<Ref<Graph>>& panels : {PagePanels(page), shown}) {
+    for (const Ref<Graph>& g : panels) {
+      CurTime = ToInt32(t);
+      g->DrawTime(t);
+      YieldToNextThread();
+    }
+  }
 }
 
 void Window1::AddGraph() {

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace qtaccess;
 
@@ -130,7 +131,13 @@ struct Canvas::Impl : Surface {
     if (w > 0 && h > 0) {
       next = QImage(w, h, QImage::Format_RGB32);
       next.fill(clearColor());
-      if (!surface.isNull()) {
+      // What was drawn keeps its pixels, copied row by row: a painter costs
+      // more than the copy for the many small panels of a page.
+      if (!surface.isNull() && surface.format() == next.format()) {
+        const int rows = std::min(h, surface.height());
+        const auto bytes = static_cast<size_t>(std::min(w, surface.width())) * 4;
+        for (int y = 0; y < rows; ++y) std::memcpy(next.scanLine(y), surface.constScanLine(y), bytes);
+      } else if (!surface.isNull()) {
         QPainter p(&next);
         p.drawImage(0, 0, surface);
       }

@@ -9,6 +9,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <unordered_map>
 
 using namespace qtaccess;
 
@@ -35,11 +36,17 @@ void Control::Detach() { window_ = nullptr; }
 
 struct RectControl::Impl {
   QPointer<QWidget> widget;
+  // The controls whose Parent this is, by the page they lie on.
+  std::unordered_map<Int32, std::vector<RectControl*>> held;
 };
 
 RectControl::RectControl() : impl_(std::make_unique<Impl>()) {}
 
 RectControl::~RectControl() {
+  if (const Ref<RectControl> parent = Parent()) parent->Release(this);
+  // A held control that outlives this one finds no parent.
+  for (auto& [page, controls] : impl_->held)
+    for (RectControl* c : controls) c->heldSlot_ = -1;
   if (impl_->widget) {
     desktop::SetControlOf(impl_->widget, nullptr);
     impl_->widget->hide();
@@ -92,7 +99,15 @@ void RectControl::HelpTag(const String& s) {
   if (impl_->widget) impl_->widget->setToolTip(ToShownQString(s));
 }
 
-void RectControl::TabIndex(Int32 i) { tabIndex_ = i; }
+void RectControl::TabIndex(Int32 i) {
+  if (i == tabIndex_) return;
+  tabIndex_ = i;
+  OrderChanged();
+}
+
+void RectControl::OrderChanged() {
+  if (window_ && tabOrdered_) window_->TabOrderChanged();
+}
 
 namespace {
 // The widget's focus policy with the Tab key's part set or cleared.
@@ -106,11 +121,13 @@ void applyTabStop(QWidget* w, bool tabStop) {
 void RectControl::TabStop(Boolean b) {
   tabStop_ = b;
   applyTabStop(impl_->widget, b);
+  OrderChanged();
 }
 
 void RectControl::ApplyFocusPolicy(Boolean acceptFocus) {
   if (QWidget* w = impl_->widget)
     w->setFocusPolicy(!acceptFocus ? Qt::NoFocus : tabStop_ ? Qt::StrongFocus : Qt::ClickFocus);
+  OrderChanged();
 }
 
 void RectControl::TextFont(const String& f) {
@@ -134,18 +151,71 @@ void RectControl::Underline(Boolean b) {
   ApplyFont();
 }
 
+void RectControl::Hold(RectControl* c) {
+  std::vector<RectControl*>& page = impl_->held[c->panelIndex_];
+  c->heldSlot_ = static_cast<Int32>(page.size());
+  page.push_back(c);
+  heldControls_ = true;
+}
+
+void RectControl::Release(RectControl* c) {
+  const auto it = impl_->held.find(c->panelIndex_);
+  if (it == impl_->held.end() || c->heldSlot_ < 0) return;
+  std::vector<RectControl*>& page = it->second;
+  const auto slot = static_cast<size_t>(c->heldSlot_);
+  if (slot >= page.size() || page[slot] != c) return;
+  page[slot] = page.back();
+  page[slot]->heldSlot_ = static_cast<Int32>(slot);
+  page.pop_back();
+  if (page.empty()) impl_->held.erase(it);
+  c->heldSlot_ = -1;
+}
+
+std::vector<Ref<RectControl>> RectControl::HeldOn(Int32 page) const {
+  std::vector<Ref<RectControl>> out;
+  const auto it = impl_->held.find(page);
+  if (it == impl_->held.end()) return out;
+  out.reserve(it->second.size());
+  for (RectControl* c : it->second) {
+    // One being destroyed is passed over.
+    std::shared_ptr<Control> alive = c->weak_from_this().lock();
+    if (alive) out.emplace_back(std::static_pointer_cast<RectControl>(alive));
+  }
+  return out;
+}
+
+void RectControl::UpdatePageVisibility(Int32 page) {
+  // Taken first: showing or hiding a widget moves the focus, whose handlers
+  // may add or close controls.
+  for (const Ref<RectControl>& c : HeldOn(page)) {
+    // Controls inside one of them follow it: every control is looked at.
+    if (c->heldControls_) {
+      if (window_) window_->UpdateChildVisibility();
+      return;
+    }
+    c->UpdateVisibility();
+  }
+}
+
 void RectControl::Parent(const Ref<RectControl>& p) {
   if (p.get() == this) return;
-  if (parent_.lock().get() == p.get()) return;
+  const Ref<RectControl> old = Parent();
+  if (old.get() == p.get()) return;
+  if (old) old->Release(this);
   parent_ = p ? std::weak_ptr<RectControl>(p.shared()) : std::weak_ptr<RectControl>();
-  if (p) p->heldControls_ = true;
+  if (p) p->Hold(this);
   // A control shows above its container.
   if (impl_->widget) impl_->widget->raise();
   UpdateVisibility();
 }
 
 void RectControl::PanelIndex(Int32 i) {
-  panelIndex_ = i;
+  if (i != panelIndex_) {
+    const Ref<RectControl> parent = Parent();
+    if (parent) parent->Release(this);
+    panelIndex_ = i;
+    if (parent) parent->Hold(this);
+  }
   UpdateVisibility();
 }
 
@@ -191,6 +261,7 @@ void RectControl::AttachTo(Window& w) {
 }
 
 void RectControl::Detach() {
+  tabOrdered_ = false;
   if (impl_->widget) {
     desktop::SetControlOf(impl_->widget, nullptr);
     impl_->widget->hide();

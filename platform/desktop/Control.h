@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Window;
 class QWidget;
@@ -116,6 +117,10 @@ public:
 
   // Shown on the screen: visible, its container visible, and on the shown page.
   Boolean IsShown() const;
+  // The controls whose Parent this is and that lie on that page, in no
+  // particular order: a tab panel's page is found without a pass over the
+  // window's controls.
+  std::vector<Ref<RectControl>> HeldOn(Int32 page) const;
 
   void SetFocus();
   Boolean HasFocus() const;
@@ -132,6 +137,12 @@ public:
   QWidget* widget() const;
   // A container's notice that its shown page or visibility changed.
   virtual void ChildrenVisibilityChanged() {}
+  // The controls on that page have their shown state applied again.
+  void UpdatePageVisibility(Int32 page);
+  // The window's tab order has taken the control in; a later change of its
+  // TabIndex or focus then has the window make the order again.
+  Boolean TabOrdered() const { return tabOrdered_; }
+  void TabOrdered(Boolean b) { tabOrdered_ = b; }
   // Called when the widget is made: the control applies its settings to it.
   virtual void ApplyToWidget();
 
@@ -163,4 +174,10 @@ private:
   Int32 panelIndex_ = 0;
   // Some control has had this one as its Parent.
   Boolean heldControls_ = false;
+  // Where this control stands in its parent's list of its page; -1 in none.
+  Int32 heldSlot_ = -1;
+  Boolean tabOrdered_ = false;
+  void OrderChanged();
+  void Hold(RectControl* c);
+  void Release(RectControl* c);
 };

@@ -508,14 +508,22 @@ void TabPanel::Value(Int32 v) {
   if (captions_.empty()) return;
   v = std::clamp<Int32>(v, 0, PanelCount() - 1);
   if (v == value_) return;
+  const Int32 was = value_;
   value_ = v;
   if (auto* t = static_cast<QTabWidget*>(widget())) {
     pushing_ = true;
     t->setCurrentIndex(v);
     pushing_ = false;
   }
-  if (window_) window_->UpdateChildVisibility();
+  PageShown(was);
   Event_Change();
+}
+
+void TabPanel::PageShown(Int32 was) {
+  if (!window_ || was == value_) return;
+  // Only the controls of the page hidden and of the page shown change.
+  UpdatePageVisibility(was);
+  UpdatePageVisibility(value_);
 }
 
 String TabPanel::Caption(Int32 page) const {
@@ -534,6 +542,7 @@ void TabPanel::Append(const String& caption) { Insert(PanelCount(), caption); }
 void TabPanel::Insert(Int32 page, const String& caption) {
   page = std::clamp<Int32>(page, 0, PanelCount());
   captions_.insert(captions_.begin() + page, caption);
+  const Int32 was = value_;
   if (PanelCount() > 1 && page <= value_) ++value_;
   if (auto* t = static_cast<QTabWidget*>(widget())) {
     pushing_ = true;
@@ -541,13 +550,16 @@ void TabPanel::Insert(Int32 page, const String& caption) {
     t->setCurrentIndex(value_);
     pushing_ = false;
   }
-  if (window_) window_->UpdateChildVisibility();
+  // The controls keep their page numbers: a page added after the shown one
+  // shows and hides none.
+  PageShown(was);
 }
 
 void TabPanel::Remove(Int32 page) {
   if (page < 0 || page >= PanelCount()) throw OutOfBoundsException();
   captions_.erase(captions_.begin() + page);
   bool shownGone = page == value_;
+  const Int32 was = value_;
   if (page < value_) --value_;
   value_ = std::clamp<Int32>(value_, 0, std::max(0, PanelCount() - 1));
   if (auto* t = static_cast<QTabWidget*>(widget())) {
@@ -558,7 +570,7 @@ void TabPanel::Remove(Int32 page) {
     if (PanelCount() > 0) t->setCurrentIndex(value_);
     pushing_ = false;
   }
-  if (window_) window_->UpdateChildVisibility();
+  PageShown(was);
   if (shownGone && PanelCount() > 0) Event_Change();
 }
 
@@ -568,9 +580,10 @@ void TabPanel::Event_Change() {
 
 void TabPanel::WidgetValueChanged(Int32 v) {
   if (v < 0 || v == value_) return;
+  const Int32 was = value_;
   value_ = v;
   auto keep = shared_from_this();
-  if (window_) window_->UpdateChildVisibility();
+  PageShown(was);
   Dispatch([&] { Event_Change(); });
 }
 

@@ -271,6 +271,8 @@ protected:
   QWidget* CreateWidget(QWidget* parent) override;
 
 private:
+  // The shown page moved from that one to Value.
+  void PageShown(Int32 was);
   std::vector<String> captions_;
   Int32 value_ = 0;
   Boolean smallTabs_ = false;

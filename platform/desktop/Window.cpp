@@ -151,6 +151,13 @@ struct Window::Impl : qtaccess::Surface {
   void applyTabOrder();
   // The tab order is applied once the handler that added controls returns.
   bool tabOrderPending = false;
+  // The order last applied: the controls that take the focus, by TabIndex
+  // and in the order they came; the first tabOrderSeen of controls have
+  // been taken into it. While it holds, the controls added since are put in
+  // their places one by one, not the whole order again.
+  std::vector<RectControl*> tabOrder;
+  size_t tabOrderSeen = 0;
+  bool tabOrderKept = false;
   PushButton* buttonWith(bool wantDefault);
 };
 
@@ -443,14 +450,42 @@ void Window::Impl::userMoved(QPoint p) {
   setPosition(p.x(), p.y() + menuHeight(), false);
 }
 
+namespace {
+bool takesFocus(const RectControl& c) { return c.widget() && c.widget()->focusPolicy() != Qt::NoFocus; }
+}  // namespace
+
 void Window::Impl::applyTabOrder() {
+  if (tabOrderKept) {
+    bool kept = true;
+    for (; tabOrderSeen < controls.size(); ++tabOrderSeen) {
+      const auto rc = As<RectControl>(controls[tabOrderSeen]);
+      if (!rc) continue;
+      rc->TabOrdered(true);
+      if (!takesFocus(*rc)) continue;
+      // After every control of its index or a lower one, as the stable sort puts it.
+      const auto at = std::upper_bound(tabOrder.begin(), tabOrder.end(), rc->TabIndex(),
+                                       [](Int32 index, RectControl* c) { return index < c->TabIndex(); });
+      if (at == tabOrder.begin()) {
+        kept = false;
+        break;
+      }
+      QWidget::setTabOrder((*(at - 1))->widget(), rc->widget());
+      tabOrder.insert(at, rc.get());
+    }
+    if (kept) return;
+  }
   std::vector<RectControl*> order;
   for (const auto& c : controls)
-    if (auto rc = As<RectControl>(c))
-      if (rc->widget() && rc->widget()->focusPolicy() != Qt::NoFocus) order.push_back(rc.get());
+    if (auto rc = As<RectControl>(c)) {
+      rc->TabOrdered(true);
+      if (takesFocus(*rc)) order.push_back(rc.get());
+    }
   std::stable_sort(order.begin(), order.end(),
                    [](RectControl* a, RectControl* b) { return a->TabIndex() < b->TabIndex(); });
   for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1]->widget(), order[i]->widget());
+  tabOrder = std::move(order);
+  tabOrderSeen = controls.size();
+  tabOrderKept = true;
 }
 
 PushButton* Window::Impl::buttonWith(bool wantDefault) {
@@ -839,7 +874,8 @@ void Window::AddControl(const Ref<::Control>& c) {
   Impl& d = *impl_;
   if (!c) throw NilObjectException();
   if (d.state == Impl::Closed || d.state == Impl::Closing) return;
-  if (std::find(d.controls.begin(), d.controls.end(), c) != d.controls.end()) return;
+  // One of this window's controls is on its list: no search of the list.
+  if (c->TrueWindow().get() == this) return;
   d.controls.push_back(c);
   c->AttachTo(*this);
   if (d.state == Impl::Open) {
@@ -893,6 +929,8 @@ Boolean Window::RunMenuHandler(const String& itemName) {
   return false;
 }
 
+void Window::TabOrderChanged() { impl_->tabOrderKept = false; }
+
 void Window::UpdateChildVisibility() {
   for (const auto& c : impl_->controls)
     if (auto rc = As<RectControl>(c)) rc->UpdateVisibility();
@@ -925,6 +963,9 @@ void Window::RemoveControl(::Control* c) {
   if (it == d.controls.end()) return;
   Ref<::Control> keep = *it;
   if (d.focus == c) d.focus = nullptr;
+  // The others keep their order.
+  if (static_cast<size_t>(it - d.controls.begin()) < d.tabOrderSeen) --d.tabOrderSeen;
+  d.tabOrder.erase(std::remove(d.tabOrder.begin(), d.tabOrder.end(), c), d.tabOrder.end());
   d.controls.erase(it);
   c->Detach();
   // A control array closes up behind a removed member.

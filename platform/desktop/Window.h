@@ -168,6 +168,9 @@ public:
   void UpdateChildVisibility();
   void ControlFocusChanged(RectControl* c, Boolean got);
   void RemoveControl(::Control* c);
+  // Called by controls: the tab order must be made again as a whole (a
+  // control's TabIndex or focus changed after the order took it in).
+  void TabOrderChanged();
 
 protected:
   virtual void Layout() {}

@@ -328,3 +328,50 @@ TEST_F(StartupBudgetTest, ARefusedLinkIsNamedAsListed) {
                                 "The File \"P.tvt\" Is Not A Template File. It Was Not Opened."});
   EXPECT_EQ(Window1()->Tab()->PanelCount(), 1);
 }
+
+// The listed pages open stacked as the window stacks a page, the shown page's
+// first graph selected, and stay so when a tab between them is closed and when
+// the window is resized.
+TEST_F(StartupBudgetTest, TheListedPagesAreStackedAfterStartUpAClosedTabAndAResize) {
+  fs::create_directories(DataFolder() + "/Templates");
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Five.tvt", WidePage(5)));
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Two.tvt", WidePage(2)));
+  ASSERT_TRUE(WriteFile(DataFolder() + "/Templates/Three.tvt", WidePage(3)));
+  PrefsFile::Contents c;
+  c.TabNames = {"Five", "Two", "Three", "Five"};
+  c.Agreed = true;
+  ASSERT_TRUE(WriteFile(PrefsPath(), PrefsFile::Encode(c)));
+
+  App()->Event_Open();
+  ASSERT_TRUE(Responder::Messages().empty());
+  Ref<class Window1> w = Window1();
+  // Every page's panels in the order of their numbers, each k of n at its share.
+  const auto expectStacked = [&](const std::vector<Int32>& counts) {
+    ASSERT_EQ(w->Tab()->PanelCount(), static_cast<Int32>(counts.size()));
+    std::vector<Int32> k(counts.size(), 0);
+    for (Int32 i = 1; i <= w->GCount; ++i) {
+      const Ref<Graph> g = w->G(i);
+      const auto p = static_cast<size_t>(g->PanelIndex());
+      ASSERT_LT(p, counts.size());
+      const Int32 h = std::max(1, (w->Height() - 112) / counts[p]);
+      EXPECT_EQ(g->Left(), w->Scroll()->Left()) << i;
+      EXPECT_EQ(g->Width(), w->Scroll()->Width() - 2) << i;
+      EXPECT_EQ(g->Height(), h) << i;
+      EXPECT_EQ(g->Top(), 76 + k[p]++ * h) << i;
+      EXPECT_TRUE(g->LockLeft() && g->LockRight()) << i;
+      EXPECT_EQ(g->IsShown(), static_cast<Int32>(p) == w->Tab()->Value()) << i;
+    }
+    EXPECT_EQ(k, counts);
+    EXPECT_TRUE(w->GSel == w->G(1));
+  };
+  expectStacked({1, 5, 2, 3, 5});
+
+  w->Tab()->Value(2);
+  w->ClearTemp();
+  expectStacked({1, 5, 3, 5});
+
+  w->Height(700);
+  expectStacked({1, 5, 3, 5});
+  w->Height(300);
+  expectStacked({1, 5, 3, 5});
+}

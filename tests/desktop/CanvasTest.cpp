@@ -359,6 +359,32 @@ TEST(Canvas, AResizedCanvasKeepsItsGraphicsAndPaintsAgain) {
   EXPECT_EQ(w->paints, before + 1);
 }
 
+// A resized canvas keeps what was drawn where it still lies; what it gains
+// is its background.
+TEST(Canvas, AResizedCanvasKeepsWhatWasDrawnWhereItStillLies) {
+  auto w = WindowAccessor<CanvasWin>();
+  const Ref<Canvas> c = w->C();
+  Graphics& g = c->GetGraphics();
+  g.ForeColor(RGB(255, 0, 0));
+  g.FillRect(0, 0, 100, 80);
+  g.ForeColor(RGB(0, 255, 0));
+  g.FillRect(90, 70, 10, 10);
+  const QColor window = qtaccess::ContentWidget(*w)->palette().color(QPalette::Window);
+  const Color background = RGB(window.red(), window.green(), window.blue());
+  c->SetBounds(50, 40, 140, 90);
+  const QImage& wide = qtaccess::CanvasSurface(*c);
+  ASSERT_EQ(wide.width(), 140);
+  EXPECT_EQ(PixelAt(wide, 5, 5), RGB(255, 0, 0));
+  EXPECT_EQ(PixelAt(wide, 95, 75), RGB(0, 255, 0));
+  EXPECT_EQ(PixelAt(wide, 120, 10), background);
+  EXPECT_EQ(PixelAt(wide, 10, 85), background);
+  c->SetBounds(50, 40, 95, 75);
+  const QImage& narrow = qtaccess::CanvasSurface(*c);
+  ASSERT_EQ(narrow.height(), 75);
+  EXPECT_EQ(PixelAt(narrow, 94, 74), RGB(0, 255, 0));
+  EXPECT_EQ(PixelAt(narrow, 89, 69), RGB(255, 0, 0));
+}
+
 TEST(Canvas, APictureDrawnAgainWhereItLiesRestoresWhatWasDrawnOverIt) {
   auto w = WindowAccessor<CanvasWin>();
   const Ref<Canvas> c = w->C();

@@ -17,6 +17,9 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 struct Box {
@@ -267,6 +270,197 @@ TEST(Window, ControlArraysAndTabPages) {
   static_cast<QTabWidget*>(qt)->setCurrentIndex(0);
   EXPECT_EQ(w->changes, std::vector<Int32>{0});
   EXPECT_EQ(tab->Value(), 0);
+}
+
+// A canvas that counts how often its shown state is applied.
+class CountedCanvas : public Canvas {
+public:
+  int applied = 0;
+
+protected:
+  void UpdateVisibility() override {
+    ++applied;
+    Canvas::UpdateVisibility();
+  }
+};
+
+// Four pages of three canvases each, and a group box on page 3 holding one.
+class PagesWin : public Window {
+protected:
+  void CreateControls() override {
+    tab = New<TabPanel>();
+    tab->SetBounds(0, 0, 300, 200);
+    for (const char* caption : {"A", "B", "C", "D"}) tab->Append(caption);
+    AddControl("Tab", tab);
+    for (Int32 p = 0; p < 4; ++p)
+      for (Int32 j = 0; j < 3; ++j) {
+        auto c = New<CountedCanvas>();
+        c->SetBounds(10 + 20 * j, 30, 15, 15);
+        c->Parent(tab);
+        c->PanelIndex(p);
+        AddControl("C", c);
+        pages[p].push_back(c);
+      }
+    group = New<GroupBox>();
+    group->SetBounds(100, 100, 80, 60);
+    group->Parent(tab);
+    group->PanelIndex(3);
+    AddControl("Group", group);
+    inner = New<CountedCanvas>();
+    inner->SetBounds(110, 120, 20, 20);
+    inner->Parent(group);
+    AddControl("Inner", inner);
+  }
+
+public:
+  Ref<TabPanel> tab;
+  Ref<GroupBox> group;
+  Ref<CountedCanvas> inner;
+  std::vector<Ref<CountedCanvas>> pages[4];
+  // How often each page's canvases had their shown state applied, since the last call.
+  std::vector<int> Applied() {
+    std::vector<int> out;
+    for (auto& page : pages) {
+      int n = 0;
+      for (auto& c : page) n += std::exchange(c->applied, 0);
+      out.push_back(n);
+    }
+    return out;
+  }
+  // The canvases shown, by page; the widget agrees with each.
+  std::vector<int> Shown() {
+    std::vector<int> out;
+    for (auto& page : pages) {
+      int n = 0;
+      for (auto& c : page) {
+        n += c->IsShown() ? 1 : 0;
+        EXPECT_EQ(qtaccess::Widget(*c)->isVisibleTo(qtaccess::ContentWidget(*this)), c->IsShown());
+      }
+      out.push_back(n);
+    }
+    return out;
+  }
+};
+
+TEST(Window, AnotherPageShowsAndHidesOnlyTheControlsOfTheTwoPages) {
+  auto w = WindowAccessor<PagesWin>();
+  w->Applied();
+  EXPECT_EQ(w->tab->HeldOn(1).size(), 3u);
+  EXPECT_EQ(w->tab->HeldOn(3).size(), 4u);
+
+  w->tab->Value(2);
+  EXPECT_EQ(w->Applied(), (std::vector<int>{3, 0, 3, 0}));
+  EXPECT_EQ(w->Shown(), (std::vector<int>{0, 0, 3, 0}));
+  // A page added after the shown one shows and hides nothing; one added
+  // before it moves the shown page's number, and the controls keep theirs.
+  w->tab->Append("E");
+  EXPECT_EQ(w->Applied(), (std::vector<int>{0, 0, 0, 0}));
+  w->tab->Value(1);
+  EXPECT_EQ(w->Applied(), (std::vector<int>{0, 3, 3, 0}));
+  w->tab->Insert(0, "Z");
+  EXPECT_EQ(w->tab->Value(), 2);
+  EXPECT_EQ(w->Applied(), (std::vector<int>{0, 3, 3, 0}));
+  EXPECT_EQ(w->Shown(), (std::vector<int>{0, 0, 3, 0}));
+  w->tab->Remove(0);
+  EXPECT_EQ(w->Applied(), (std::vector<int>{0, 3, 3, 0}));
+  EXPECT_EQ(w->Shown(), (std::vector<int>{0, 3, 0, 0}));
+
+  // A control moved to another page, or closed, is found where it went.
+  w->pages[1][0]->PanelIndex(2);
+  EXPECT_EQ(w->tab->HeldOn(1).size(), 2u);
+  EXPECT_EQ(w->tab->HeldOn(2).size(), 4u);
+  EXPECT_FALSE(w->pages[1][0]->IsShown());
+  w->Applied();
+  w->tab->Value(2);
+  EXPECT_EQ(w->Applied(), (std::vector<int>{0, 3, 3, 0}));
+  EXPECT_TRUE(w->pages[1][0]->IsShown());
+  {
+    Ref<CountedCanvas> gone = w->pages[0].back();
+    w->pages[0].pop_back();
+    gone->Close();
+  }
+  EXPECT_EQ(w->tab->HeldOn(0).size(), 2u);
+
+  // What a control on the page holds follows it.
+  EXPECT_FALSE(w->inner->IsShown());
+  w->tab->Value(3);
+  EXPECT_TRUE(w->inner->IsShown());
+  EXPECT_TRUE(qtaccess::Widget(*w->inner)->isVisibleTo(qtaccess::ContentWidget(*w)));
+  w->tab->Value(0);
+  EXPECT_FALSE(qtaccess::Widget(*w->inner)->isVisibleTo(qtaccess::ContentWidget(*w)));
+  w->Close();
+}
+
+// Focusable canvases in the order given, each with its TabIndex.
+class OrderWin : public Window {
+protected:
+  void CreateControls() override {
+    for (const Int32 index : {0, 1, 2, 1}) Add(index);
+  }
+
+public:
+  std::vector<Ref<Canvas>> made;
+  Ref<Canvas> Add(Int32 index) {
+    auto c = New<Canvas>();
+    c->SetBounds(10 * static_cast<Int32>(made.size()), 10, 8, 8);
+    c->TabIndex(index);
+    c->AcceptFocus(true);
+    AddControl("C", c);
+    made.push_back(c);
+    return c;
+  }
+  // The canvases on the window by TabIndex, in the order they came.
+  std::vector<Canvas*> Expected() const {
+    std::vector<Canvas*> out;
+    for (const auto& c : made)
+      if (c->IsOnWindow()) out.push_back(c.get());
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->TabIndex() < b->TabIndex(); });
+    return out;
+  }
+  // The canvases in the order the Tab key takes them, from the first expected.
+  std::vector<Canvas*> Chain() const {
+    std::vector<Canvas*> out;
+    const auto expected = Expected();
+    QWidget* start = qtaccess::Widget(*expected.front());
+    QWidget* at = start;
+    do {
+      for (const auto& c : made)
+        if (c->IsOnWindow() && qtaccess::Widget(*c) == at && at->focusPolicy() != Qt::NoFocus) out.push_back(c.get());
+      at = at->nextInFocusChain();
+    } while (at && at != start);
+    return out;
+  }
+};
+
+TEST(Window, ControlsAddedToAnOpenWindowTakeTheirPlacesInTheTabOrder) {
+  auto w = WindowAccessor<OrderWin>();
+  EXPECT_EQ(w->Chain(), w->Expected());
+  // Added in a row: each after the controls of its index and the lower ones.
+  w->Add(1);
+  w->Add(0);
+  w->Add(3);
+  QApplication::processEvents();
+  EXPECT_EQ(w->Chain(), w->Expected());
+  // A closed control leaves its place to the next one of its index.
+  w->made[2]->Close();
+  w->Add(2);
+  QApplication::processEvents();
+  EXPECT_EQ(w->Chain(), w->Expected());
+  // One lower than all, a changed index, a control that stops taking the
+  // focus: the order is made again.
+  w->Add(-1);
+  QApplication::processEvents();
+  EXPECT_EQ(w->Chain(), w->Expected());
+  w->made[1]->TabIndex(5);
+  w->made[3]->AcceptFocus(false);
+  w->Add(2);
+  QApplication::processEvents();
+  auto expected = w->Expected();
+  expected.erase(std::find(expected.begin(), expected.end(), w->made[3].get()));
+  EXPECT_EQ(w->Chain(), expected);
+  EXPECT_EQ(expected.front()->TabIndex(), -1);
+  EXPECT_EQ(expected.back(), w->made[1].get());
+  w->Close();
 }
 
 TEST(ScrollBar, AMaximumBelowTheMinimumIsKeptAndTheValueStaysAtTheMinimum) {

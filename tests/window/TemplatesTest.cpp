@@ -703,3 +703,91 @@ TEST_F(TemplatesTest, ATemplateTooLargeToReadIsNotRead) {
             std::vector<String>{"The Template File \"huge.tvt\" Needs About " + Str((reading + (1 << 20) - 1) >> 20) +
                                 " MB Of Memory, More Than The Computer Can Give (1 MB Free). It Was Not Opened."});
 }
+
+namespace {
+// A page of n graphs, each holding the time channel and "RPM".
+String PageOf(Int32 n) {
+  TemplateFile::Page page;
+  for (Int32 i = 0; i < n; ++i) {
+    TemplateFile::GraphRecord g;
+    for (const char* name : {"Time", "RPM"}) {
+      TemplateFile::ItemRecord r;
+      r.Name = name;
+      r.Active = true;
+      g.Items.Append(r);
+    }
+    page.Graphs.Append(g);
+  }
+  String bytes;
+  EXPECT_TRUE(TemplateFile::Encode(page, &bytes));
+  return bytes;
+}
+}  // namespace
+
+// Opening a page costs its own panels and the shown page's: the window looks
+// up no panel of the pages opened before, however many there are.
+TEST_F(TemplatesTest, OpeningAPageLooksUpNoPanelOfTheOtherPages) {
+  auto w = Main();
+  Put("Eight.tvt", PageOf(8));
+  PanelBudget::Budget budget(-1, -1);
+  const auto cost = [&] {
+    const Int64 before = w->PanelLookups();
+    EXPECT_EQ(w->OpenTemplateTab(In("Eight.tvt"), budget).What, Window1::TemplateOpening::Result::Opened);
+    return w->PanelLookups() - before;
+  };
+  cost();
+  const Int64 second = cost();
+  for (Int32 i = 0; i < 30; ++i) cost();
+  EXPECT_EQ(cost(), second) << "the 33rd page costs what the second did";
+  EXPECT_EQ(w->GCount, 1 + 33 * 8);
+  EXPECT_EQ(w->Tab()->Value(), 0);
+  EXPECT_TRUE(w->GSel == w->G(1));
+  for (Int32 i = 2; i <= w->GCount; ++i) EXPECT_FALSE(w->G(i)->IsShown()) << i;
+}
+
+// After a page is loaded every cursor stands at the time of the shown page's
+// first graph, which is selected and listed, whichever graph was selected
+// before and wherever the cursors stood; graphs too low for a chart of the
+// new page stand at 0.
+TEST_F(TemplatesTest, ALoadedPageLeavesEveryCursorAtTheFirstGraphsTime) {
+  enum class Before { FirstSelected, SecondSelected, FirstMovedAlone };
+  for (const auto& [before, graphs] : std::vector<std::pair<Before, Int32>>{{Before::FirstSelected, 2},
+                                                                            {Before::FirstSelected, 64},
+                                                                            {Before::SecondSelected, 2},
+                                                                            {Before::SecondSelected, 64},
+                                                                            {Before::FirstMovedAlone, 2}}) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(before)) + " " + std::to_string(graphs));
+    Globe::ResetState();
+    auto w = Main();
+    Globe::Files.Append(MakeLog("a.csv", {"RPM", "Boost"}));
+    w->GraphAddItems();
+    w->GSel = w->G(1);
+    w->AddGraph();
+    ShowNewPage(*w, "Other");
+    w->AddGraph();
+    w->Tab()->Value(0);
+    ASSERT_EQ(w->GCount, 3);
+    w->ListItems();
+    w->SetTime(300);
+    Double expected = 300;
+    if (before == Before::SecondSelected) {
+      w->G(1)->CurTime = 120;
+      w->GSel = w->G(2);
+      expected = 120;
+    }
+    if (before == Before::FirstMovedAlone) {
+      w->G(1)->CurTime = 120;
+      expected = 120;
+    }
+    w->Grid()->Selection()->Set(3, 1);
+    ASSERT_EQ(w->Grid()->Selection()->FirstSelectedRow(), 1);
+    Put("Page.tvt", PageOf(graphs));
+
+    w->OpenTemp(In("Page.tvt"));
+    ASSERT_EQ(w->GCount, 3 + graphs);
+    EXPECT_TRUE(w->GSel == w->G(1));
+    EXPECT_EQ(w->Grid()->Selection()->FirstSelectedRow(), 0) << "the grid is listed again";
+    for (Int32 i = 1; i <= w->GCount; ++i) EXPECT_EQ(w->G(i)->CurTime, i > 3 && graphs > 2 ? 0 : expected) << i;
+    w->Close();
+  }
+}
