@@ -201,8 +201,18 @@ void Graph::UpdateGeometry() {
 std::optional<Int32> Graph::DrawMe(const LogView& logs, Boolean redrawNow) {
   if (Index() == 0) return std::nullopt;
   const Int32 w = std::max(Width(), 0), h = Height();
-  // No room for a chart above the label strip.
-  if (h <= kStrip) return std::nullopt;
+  // No room for a chart above the label strip: the panel shows as one that
+  // was never drawn, not what an earlier, larger build left on it.
+  if (h <= kStrip) {
+    FinalPic = nil;
+    ThePlot = nil;
+    if (w > 0 && h > 0) {
+      Graphics& c = GetGraphics();
+      c.ForeColor(kBlack);
+      c.FillRect(0, 0, w, h);
+    }
+    return std::nullopt;
+  }
 
   const Int32 maxTime = logs.Span.MaxTime;
   built_ = logs.Span;

@@ -77,7 +77,27 @@ TEST_F(GraphPaint, ASmallerPanelKeepsOnlyThePictureItShows) {
   EXPECT_EQ(g->FinalPic->Height(), 0);
   g->DoDraw();
   Draw(*g);
-  EXPECT_EQ(g->FinalPic->Height(), 0) << "no room for a chart: the picture stays as it was";
+  EXPECT_TRUE(g->FinalPic.IsNil()) << "no room for a chart: the panel holds no picture";
+  EXPECT_TRUE(g->ThePlot.IsNil());
+  g->DrawTime(700);
+  g->DoDraw();
+}
+
+// A panel drawn tall and then made too low for a chart, and wider, shows
+// nothing of its earlier picture: it is drawn as a panel too low from the
+// start is, across its whole width.
+TEST_F(GraphPaint, APanelMadeTooLowForAChartDropsItsEarlierPicture) {
+  auto tall = DrawnPanel(600, 200);
+  auto low = Panel(1, 900, 12);
+  low->Items.Append(Copy("RPM", true));
+  Draw(*low);
+  tall->SetBounds(0, 0, 900, 12);
+  Draw(*tall);
+  EXPECT_TRUE(tall->FinalPic.IsNil());
+  EXPECT_TRUE(tall->ThePlot.IsNil());
+  EXPECT_EQ(Surface(*low, 899, 11), kBlack);
+  for (Int32 y = 0; y < 12; ++y)
+    for (Int32 x = 0; x < 900; x += 3) ASSERT_EQ(Surface(*tall, x, y), Surface(*low, x, y)) << x << "," << y;
 }
 
 TEST_F(GraphPaint, DrawTimeSequence) {
