@@ -378,13 +378,11 @@ TEST_F(TemplatesTest, DuplicateNamesInARecordGiveOneItem) {
   EXPECT_EQ(Names(*loaded[1]), (std::vector<String>{"Time", "Air\tTemp\\C", "Drosselklappe \xC2\xB0"}));
 }
 
-// A page of 300 graphs (each with the time channel and RPM) opens whole:
-// shown, its panels share the page's height, and none keeps a picture
-// larger than itself, also after the window grows and shrinks again.
-TEST_F(TemplatesTest, APageOf300GraphsOpensAndEachPanelCostsItsOwnSize) {
-  auto w = Main();
+namespace {
+// A page of n graphs, each holding the time channel and "RPM".
+String PageOf(Int32 n) {
   TemplateFile::Page page;
-  for (Int32 i = 0; i < 300; ++i) {
+  for (Int32 i = 0; i < n; ++i) {
     TemplateFile::GraphRecord g;
     for (const char* name : {"Time", "RPM"}) {
       TemplateFile::ItemRecord r;
@@ -395,8 +393,17 @@ TEST_F(TemplatesTest, APageOf300GraphsOpensAndEachPanelCostsItsOwnSize) {
     page.Graphs.Append(g);
   }
   String bytes;
-  ASSERT_TRUE(TemplateFile::Encode(page, &bytes));
-  Put("Wide.tvt", bytes);
+  EXPECT_TRUE(TemplateFile::Encode(page, &bytes));
+  return bytes;
+}
+}  // namespace
+
+// A page of 300 graphs (each with the time channel and RPM) opens whole:
+// shown, its panels share the page's height, and none keeps a picture
+// larger than itself, also after the window grows and shrinks again.
+TEST_F(TemplatesTest, APageOf300GraphsOpensAndEachPanelCostsItsOwnSize) {
+  auto w = Main();
+  Put("Wide.tvt", PageOf(300));
   w->OpenTemp(In("Wide.tvt"));
   EXPECT_TRUE(Responder::Messages().empty());
   ASSERT_EQ(w->Tab()->PanelCount(), 2);
@@ -703,26 +710,6 @@ TEST_F(TemplatesTest, ATemplateTooLargeToReadIsNotRead) {
             std::vector<String>{"The Template File \"huge.tvt\" Needs About " + Str((reading + (1 << 20) - 1) >> 20) +
                                 " MB Of Memory, More Than The Computer Can Give (1 MB Free). It Was Not Opened."});
 }
-
-namespace {
-// A page of n graphs, each holding the time channel and "RPM".
-String PageOf(Int32 n) {
-  TemplateFile::Page page;
-  for (Int32 i = 0; i < n; ++i) {
-    TemplateFile::GraphRecord g;
-    for (const char* name : {"Time", "RPM"}) {
-      TemplateFile::ItemRecord r;
-      r.Name = name;
-      r.Active = true;
-      g.Items.Append(r);
-    }
-    page.Graphs.Append(g);
-  }
-  String bytes;
-  EXPECT_TRUE(TemplateFile::Encode(page, &bytes));
-  return bytes;
-}
-}  // namespace
 
 // Opening a page costs its own panels and the shown page's: the window looks
 // up no panel of the pages opened before, however many there are.
