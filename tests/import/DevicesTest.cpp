@@ -11,6 +11,7 @@
 #include "platform/Memory.h"
 #include "platform/WholeFile.h"
 #include "tests/import/ImportTestUtil.h"
+#include "tests/support/DeviceNode.h"
 
 namespace {
 using namespace importtest;
@@ -57,10 +58,12 @@ TEST_F(Devices, APipeWhoseWriterStaysSilentCannotBeRead) {
 // An endless device is read only as far as the memory for a log goes: with
 // 100 MiB free, 36 MiB and one byte.
 TEST_F(Devices, AnEndlessDeviceIsRefusedWithTheMemoryMessage) {
+  const testsupport::DeviceNode zero = testsupport::MakeDeviceNode(testsupport::Device::Zero, dir + "/zero");
+  if (!zero) GTEST_SKIP() << zero.why;
   SetAvailableMemoryForTesting(Int64{100} << 20);
   const std::string link = dir + "/zero.csv";
-  ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
-  for (const std::string& path : {std::string("/dev/zero"), link}) {
+  ASSERT_EQ(symlink(zero.path.c_str(), link.c_str()), 0);
+  for (const std::string& path : {zero.path, link}) {
     SCOPED_TRACE(path);
     FolderItem file(path);
     const OpenedLogFile opened = OpenLogFile(file);
@@ -129,8 +132,11 @@ TEST_F(Devices, TheWholeReaderStopsOneBytePastItsBound) {
   EXPECT_EQ(whole.Bytes(), "0123456789");
   EXPECT_EQ(whole.ReadFrom(path, 9, err), WholeFile::Result::TooLarge);
   EXPECT_EQ(whole.Bytes(), "0123456789");
-  EXPECT_EQ(whole.ReadFrom("/dev/null", 9, err), WholeFile::Result::Read);
-  EXPECT_EQ(whole.Size(), 0);
+  // An empty device, where a node of the test's own can be made.
+  if (const auto null = testsupport::MakeDeviceNode(testsupport::Device::Null, dir + "/null")) {
+    EXPECT_EQ(whole.ReadFrom(null.path, 9, err), WholeFile::Result::Read);
+    EXPECT_EQ(whole.Size(), 0);
+  }
   EXPECT_EQ(whole.ReadFrom(dir, 9, err), WholeFile::Result::Failed);
   EXPECT_EQ(whole.ReadFrom(dir + "/missing", 9, err), WholeFile::Result::Failed);
 }

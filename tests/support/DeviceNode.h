@@ -7,7 +7,7 @@
 
 namespace testsupport {
 
-enum class Device { Null, Full };  // /dev/null, /dev/full
+enum class Device { Null, Full, Zero };
 
 struct DeviceNode {
   std::string path;  // empty when no node could be made
@@ -16,8 +16,8 @@ struct DeviceNode {
 };
 
 // A character device node at path, which must lie inside the temporary home,
-// with the numbers of the machine's device, checked by writing and reading it
-// to behave as that device. Only root can make one; where that fails (a user
+// with the device's numbers, checked by writing and reading it to behave as
+// that device. Only root can make one; where that fails (a user
 // namespace, a container's device rules, a folder mounted nodev) no node is
 // left behind and `why` says so:
 //   const DeviceNode null = MakeDeviceNode(Device::Null, dir + "/null");

@@ -4,6 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <iostream>
+#include <vector>
+
 #include "app/ResourceTexts.h"
 #include "commands/CommandWords.h"
 #include "import/Import.h"
@@ -13,6 +16,7 @@
 #include "platform/WholeFile.h"
 #include "platform/desktop/Responder.h"
 #include "platform/desktop/Testing.h"
+#include "tests/support/DeviceNode.h"
 #include "tests/support/TempHome.h"
 #include "window/ToolbarPictures.h"
 
@@ -116,11 +120,12 @@ TEST_F(CommandsTest, EachKindOfLogGoesToItsImporter) {
 }
 
 TEST_F(CommandsTest, AFileThatOpensNoLogSaysWhyAndImportsNothing) {
-  const struct {
+  struct Case {
     const char* what;
     std::string path;
     const char* message;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"unknown head", LogFile("notes.txt", "Interval (ms)\n,ECU.RPM\n10:00:00,1\n"),
        "The file \"notes.txt\" is not a log that Telvane can read."},
       {"empty", LogFile("empty.csv", ""), "The file \"empty.csv\" is not a log that Telvane can read."},
@@ -130,9 +135,6 @@ TEST_F(CommandsTest, AFileThatOpensNoLogSaysWhyAndImportsNothing) {
        "The log \"no-data.csv\" holds no data lines, so no log was opened."},
       {"missing", testsupport::TempHome() + "/gone.csv", "The file \"gone.csv\" could not be read."},
       {"a folder", testsupport::FreshDir("folder.csv"), "The file \"folder.csv\" could not be read."},
-      // Read only as far as the memory for a log goes: 36 MiB of the 100 MiB free.
-      {"an endless device", "/dev/zero",
-       "This Log Needs About 37 MB Of Memory, More Than The Computer Can Give (36 MB Free). It Was Not Opened."},
       {"a pipe nobody writes",
        [] {
          const std::string pipe = testsupport::FreshDir("pipe") + "/run.csv";
@@ -141,6 +143,15 @@ TEST_F(CommandsTest, AFileThatOpensNoLogSaysWhyAndImportsNothing) {
        }(),
        "The file \"run.csv\" is not a log that Telvane can read."},
   };
+  // An endless device, a node of the test's own, is read only as far as the
+  // memory for a log goes: 36 MiB of the 100 MiB free.
+  const testsupport::DeviceNode zero =
+      testsupport::MakeDeviceNode(testsupport::Device::Zero, testsupport::FreshDir("device") + "/zero");
+  if (zero)
+    cases.push_back({"an endless device", zero.path,
+                     "This Log Needs About 37 MB Of Memory, More Than The Computer Can Give (36 MB Free). It Was Not "
+                     "Opened."});
+  else std::cout << "The endless device is left out: " << zero.why << "\n";
   SetAvailableMemoryForTesting(Int64{100} << 20);
   SetQuietWaitForTesting(100);
   for (const auto& c : cases) {
